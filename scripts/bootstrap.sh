@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Installs what building Zarnix needs and is missing, and makes JUCE 9 available.
+#
+# Debian 12's own packages provide the compiler, CMake and the libraries. JUCE 9
+# is not packaged for Debian 12, so unless the machine already has it, its
+# packages are taken from Debian's unstable suite through a private apt
+# configuration and unpacked into a cache folder; the system's package state is
+# never touched by that step. JUCE's build tool needs a newer C library than
+# Debian 12 has, so it runs through a private runtime unpacked the same way.
+#
+# Prints nothing on stdout but the JUCE root to hand to CMake (empty when the
+# machine's own JUCE 9 is used).
+set -euo pipefail
+
+cacheDir="${ZARNIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zarnix}"
+
+log() { printf 'bootstrap: %s\n' "$*" >&2; }
+
+asRoot() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+systemPackages=(
+    g++ cmake ninja-build pkg-config
+    libwebkit2gtk-4.1-dev libgtk-3-dev libasound2-dev libfreetype-dev libfontconfig-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+)
+
+installMissingPackages() {
+    local missing=()
+    for p in "${systemPackages[@]}"; do
+        if ! dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "installing ${missing[*]}"
+    asRoot apt-get update -qq >&2
+    asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+systemHasJuce9() {
+    compgen -G "/usr/lib/*/cmake/JUCE-9*/JUCEConfig.cmake" >/dev/null \
+        || compgen -G "/usr/lib/cmake/JUCE-9*/JUCEConfig.cmake" >/dev/null
+}
+
+# The machine's own Debian archive and signing key, read from its apt sources,
+# so that the unstable suite comes from the same place as everything else.
+debianArchive() {
+    local uri="" key=""
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        # deb822 stanzas: pick the first one whose suites are plain Debian releases.
+        read -r uri key < <(awk '
+            BEGIN { RS = ""; FS = "\n" }
+            {
+                u = ""; k = ""; s = ""
+                for (i = 1; i <= NF; i++) {
+                    if ($i ~ /^URIs:/)      { u = $i; sub(/^URIs:[ \t]*/, "", u); sub(/[ \t].*/, "", u) }
+                    if ($i ~ /^Signed-By:/) { k = $i; sub(/^Signed-By:[ \t]*/, "", k) }
+                    if ($i ~ /^Suites:/)    { s = $i }
+                }
+                if (u ~ /\/debian\/?$/ && s !~ /security/) { print u, k; exit }
+            }' "$f") || true
+        [ -n "$uri" ] && break
+    done
+    if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+        read -r uri < <(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { if ($i ~ /\/debian\/?$/) { print $i; exit } } }' /etc/apt/sources.list) || true
+    fi
+    [ -n "$key" ] || key=/usr/share/keyrings/debian-archive-keyring.gpg
+    if [ -z "$uri" ]; then
+        log "no Debian archive found in the apt sources"
+        return 1
+    fi
+    printf '%s %s\n' "${uri%/}" "$key"
+}
+
+juceRuntimePackages=(libc6 libstdc++6 libgcc-s1 libfontconfig1 libfreetype6 libjpeg62-turbo libpng16-16t64
+                      libwebp7 zlib1g libexpat1 libbrotli1 libbz2-1.0 libsharpyuv0)
+
+fetchJuce() {
+    local root="$cacheDir/juce9"
+    if [ -f "$root/.complete" ]; then
+        printf '%s\n' "$root"
+        return 0
+    fi
+    local archive key
+    read -r archive key < <(debianArchive)
+    log "fetching JUCE 9 from the unstable suite of $archive"
+
+    local work="$cacheDir/work"
+    rm -rf "$work" "$root"
+    mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/etc/sources.list.d" \
+             "$work/etc/preferences.d" "$work/debs" "$root/tree" "$root/runtime"
+    printf 'deb [signed-by=%s] %s sid main\n' "$key" "$archive" > "$work/etc/sources.list"
+    local apt=(apt-get -q
+        -o Dir::Etc::sourcelist="$work/etc/sources.list"
+        -o Dir::Etc::sourceparts="$work/etc/sources.list.d"
+        -o Dir::Etc::preferencesparts="$work/etc/preferences.d"
+        -o Dir::State::Lists="$work/lists"
+        -o Dir::State::status=/dev/null
+        -o Dir::Cache="$work/cache"
+        -o APT::Sandbox::User="$(id -un)"
+        -o Debug::NoLocking=1)
+    "${apt[@]}" update >&2
+    (cd "$work/debs" && "${apt[@]}" download juce-modules-source-data juce-modules-source "${juceRuntimePackages[@]}" >&2)
+
+    local deb
+    for deb in "$work"/debs/juce-modules-source*.deb; do
+        dpkg-deb -x "$deb" "$root/tree"
+    done
+    for deb in "$work"/debs/*.deb; do
+        case "$(basename "$deb")" in juce-modules-source*) continue ;; esac
+        dpkg-deb -x "$deb" "$root/runtime"
+    done
+
+    local cmakeDir juceaide
+    cmakeDir=$(find "$root/tree/usr/lib" -maxdepth 3 -type d -name 'JUCE-9*' | head -n 1)
+    juceaide=$(find "$root/tree/usr/lib" -type f -name juceaide | head -n 1)
+    if [ -z "$cmakeDir" ] || [ -z "$juceaide" ] || [ ! -d "$root/tree/usr/share/juce/modules" ]; then
+        log "the unpacked JUCE packages lack their CMake folder, modules or juceaide"
+        return 1
+    fi
+    local loader="$root/runtime/usr/lib/x86_64-linux-gnu/ld-linux-x86-64.so.2"
+    [ -e "$loader" ] || loader=$(find "$root/runtime" -name 'ld-linux-x86-64.so.2' | head -n 1)
+    mkdir -p "$root/bin"
+    cat > "$root/bin/juceaide" <<WRAPPER
+#!/bin/sh
+# JUCE's build tool, started through its own C library and C++ runtime.
+here=\$(CDPATH= cd -- "\$(dirname -- "\$0")/.." && pwd)
+exec "\$here/runtime/${loader#"$root/runtime/"}" --library-path "\$here/runtime/usr/lib/x86_64-linux-gnu" "\$here/tree/${juceaide#"$root/tree/"}" "\$@"
+WRAPPER
+    chmod +x "$root/bin/juceaide"
+    printf '%s\n' "${cmakeDir#"$root/tree/"}" > "$root/cmake-dir"
+    local probe
+    probe=$("$root/bin/juceaide" 2>&1 || true)
+    if [[ "$probe" != *"Not enough arguments"* ]]; then
+        log "juceaide does not start through its private runtime"
+        return 1
+    fi
+    rm -rf "$work"
+    touch "$root/.complete"
+    printf '%s\n' "$root"
+}
+
+installMissingPackages
+if systemHasJuce9; then
+    log "using the machine's own JUCE 9"
+    printf '\n'
+else
+    fetchJuce
+fi

@@ -1,0 +1,6 @@
+#include "SynthEngine.h"
+
+void SynthEngine::noteOn (int, float) {}
+void SynthEngine::noteOff (int) {}
+void SynthEngine::allNotesOff() {}
+void SynthEngine::setPitchBend (float) {}

@@ -1,0 +1,11 @@
+#include "SynthEngine.h"
+
+void SynthEngine::loadSamples()
+{
+    samplesReady = false;
+}
+
+void SynthEngine::loadSamples (ResourceLookup)
+{
+    samplesReady = false;
+}

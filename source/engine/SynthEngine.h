@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Biquad.h"
+#include "Compressor.h"
+#include "EngineSettings.h"
+#include "SampleSlot.h"
+#include "Voice.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+/** Looks an embedded resource up by identifier: its bytes and size, or null and size 0. */
+using ResourceLookup = const char* (*) (const char* resourceName, int& dataSizeInBytes);
+
+/** The monophonic sample synthesizer: one main voice and a ring of eight release tails feeding a fixed chain of
+    drive, oversampled waveshaper, resonant low-pass with accent envelope, tone equaliser, delay, convolution
+    reverb, glue compressor, output gain and limiter.
+
+    Allocates only in its constructor, loadSamples and prepare; takes no lock. The audio thread calls
+    setParameters, the note operations and render; the message thread only takePeak, copyScope and samplesReady. */
+class SynthEngine
+{
+public:
+    static constexpr int numSampleSlots = 20;
+    static constexpr int numTailVoices = 8;
+    static constexpr int scopeSize = 1024;
+    static constexpr int shaperTableSize = 4096;
+    static constexpr int maxHeldNotes = 128;
+
+    SynthEngine();
+    ~SynthEngine();
+
+    /** Decodes the twenty embedded one-shots; samplesReady is true only when all twenty decoded. */
+    void loadSamples();
+
+    /** The same from another resource table. */
+    void loadSamples (ResourceLookup lookup);
+
+    void prepare (double newSampleRate, int maximumBlockSize);
+    void reset();
+    int latencySamples() const;
+    void setParameters (const EngineSettings& newSettings);
+
+    void noteOn (int note, float velocity);
+    void noteOff (int note);
+    void allNotesOff();
+    void setPitchBend (float value);
+
+    /** Overwrites samples startSample .. startSample + numSamples - 1 of channels 0 and 1 (a one-channel buffer
+        gets the mono mix). Writes nothing before the first prepare. */
+    void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+
+    /** The largest output magnitude since the previous call; resets it to 0. */
+    float takePeak();
+
+    /** The 1024 most recent mono output samples, oldest first. */
+    juce::Array<juce::var> copyScope() const;
+
+private:
+    friend struct SynthEngineInspector; // white-box access for the tests
+
+    void removeHeldNote (int note);
+    void pushHeldNote (int note);
+    int topHeldNote() const;
+    double noteToRate (int note) const;
+    static void startRelease (Voice& voice, double seconds);
+    StereoFrame renderVoice (Voice& voice);
+    static float readSample (const SampleSlot& slot, int channel, double position);
+
+    void renderChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void rebuildShaperTable();
+    void resetSmoothersToTargets();
+
+    std::array<SampleSlot, numSampleSlots> samples;
+
+public:
+    bool samplesReady = false; // written once, by loadSamples during construction
+
+private:
+    EngineSettings settings;
+    double sampleRate = 44100.0;
+    int32_t currentNote = -1;
+    float lastVelocity = 0.8f;
+    float accentVelocity = 0.8f;
+    Voice mainVoice;
+    std::array<Voice, numTailVoices> tailVoices;
+    uint64_t tailWriteIndex = 0;
+    double filterEnvTime = 10.0; // seconds since the last retrigger; 10 s = the envelope has ended
+    double pitchBend = 0.0;
+    double resonanceDb = 4.0;
+    double driveGain = 1.0;
+    double outputGain = 1.0;
+    double delaySend = 0.3;
+    double reverbSend = 0.34;
+    double smoothCoef18ms = 0.001;
+    double smoothCoef22ms = 0.001;
+    double glideCoef = 0.001;
+    std::array<float, shaperTableSize> shaperTable {};
+    float shaperTableDrive = -1.0f;
+    bool shaperTableDistortion = false;
+    int32_t maxBlockSize = 512;
+    std::array<int32_t, maxHeldNotes> noteStack {};
+    int32_t heldNoteCount = 0;
+    std::array<Biquad, 8> filters {};
+    Compressor glueCompressor;
+    Compressor limiter;
+    juce::dsp::Oversampling<float> oversampling;
+    juce::dsp::Convolution reverb;
+    juce::AudioBuffer<float> voiceBuffer;
+    juce::AudioBuffer<float> reverbBuffer;
+    juce::AudioBuffer<float> mixBuffer;
+    std::vector<float> cutoffPerSample;
+    std::vector<float> delayLineL;
+    std::vector<float> delayLineR;
+    uint64_t delayWriteIndex = 0;
+    std::atomic<float> peakLevel { 0.0f };
+    std::array<std::atomic<float>, scopeSize> scopeBuffer {};
+    std::atomic<uint32_t> scopeWritePosition { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (SynthEngine)
+};

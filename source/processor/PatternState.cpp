@@ -1,0 +1,49 @@
+#include "PatternState.h"
+
+#include <algorithm>
+
+namespace zarnix
+{
+PatternState::PatternState()
+{
+    fillDefaultSteps (steps);
+}
+
+void fillDefaultSteps (PatternState::Steps& steps)
+{
+    steps.fill (PatternStep {});
+}
+
+int32_t normalisePatternLength (int32_t length)
+{
+    return length <= 16 ? 16 : 32;
+}
+
+PatternStep sanitiseStep (PatternStep step)
+{
+    if (step.note < 0)
+    {
+        step.note = -1;
+        step.accent = false;
+        step.slide = false;
+    }
+    else
+    {
+        step.note = std::min (step.note, int32_t { 127 });
+    }
+
+    // std::clamp would let a NaN through; a step must always leave legal.
+    const auto limit = [] (float value, float low, float high) { return value >= low ? (value <= high ? value : high) : low; };
+    step.velocity = limit (step.velocity, 0.01f, 1.0f);
+    step.gate = limit (step.gate, 0.1f, 1.0f);
+    return step;
+}
+
+PatternState sanitisePattern (PatternState pattern)
+{
+    pattern.length = normalisePatternLength (pattern.length);
+    for (auto& step : pattern.steps)
+        step = sanitiseStep (step);
+    return pattern;
+}
+} // namespace zarnix

@@ -1,0 +1,70 @@
+#include "ZarnixAudioProcessor.h"
+
+#include "editor/ZarnixAudioProcessorEditor.h"
+
+#include <cmath>
+
+ZarnixAudioProcessor::ZarnixAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "ZARNIX_STATE", createParameterLayout())
+{
+    currentPattern.store (std::make_shared<const zarnix::PatternState>());
+    engine.loadSamples();
+}
+
+ZarnixAudioProcessor::~ZarnixAudioProcessor() = default;
+
+const juce::String ZarnixAudioProcessor::getName() const
+{
+    return "Zarnix";
+}
+
+void ZarnixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // A NaN rate fails the comparison and falls back to the floor as well.
+    currentSampleRate = sampleRate > 8000.0 ? sampleRate : 8000.0;
+    engine.prepare (currentSampleRate, maximumExpectedSamplesPerBlock);
+    setLatencySamples (engine.latencySamples());
+    midiCollector.reset (currentSampleRate);
+    collectedMidi.ensureSize (4096);
+    updateEngineParameters();
+
+    // The engine has just been reset, so the note the sequencer held needs no note-off.
+    sequencerRunning = false;
+    stepIndex = 0;
+    sequencerNote = -1;
+    samplesUntilNextStep = 0.0;
+    samplesUntilNoteOff = -1.0;
+}
+
+void ZarnixAudioProcessor::releaseResources()
+{
+    midiCollector.reset (currentSampleRate);
+    engine.reset();
+}
+
+double ZarnixAudioProcessor::getTailLengthSeconds() const { return 2.5; }
+bool ZarnixAudioProcessor::acceptsMidi() const { return true; }
+bool ZarnixAudioProcessor::producesMidi() const { return false; }
+bool ZarnixAudioProcessor::hasEditor() const { return true; }
+int ZarnixAudioProcessor::getNumPrograms() { return 1; }
+int ZarnixAudioProcessor::getCurrentProgram() { return 0; }
+void ZarnixAudioProcessor::setCurrentProgram (int) {}
+const juce::String ZarnixAudioProcessor::getProgramName (int) { return {}; }
+void ZarnixAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorEditor* ZarnixAudioProcessor::createEditor()
+{
+    return new ZarnixAudioProcessorEditor (*this);
+}
+
+bool ZarnixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mainOutput = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.outputBuses.getReference (0);
+    return mainOutput == juce::AudioChannelSet::mono() || mainOutput == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZarnixAudioProcessor();
+}

@@ -1,0 +1,9 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+TEST (VstHost, Loads)
+{
+    juce::AudioPluginFormatManager manager;
+    juce::addDefaultFormatsToManager (manager);
+    EXPECT_GT (manager.getNumFormats(), 0);
+}
