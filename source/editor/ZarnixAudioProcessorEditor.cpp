@@ -2,8 +2,8 @@
 
 #include "processor/ZarnixAudioProcessor.h"
 
-ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor), audioProcessor (processor)
+ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processor) :
+    juce::AudioProcessorEditor (processor), audioProcessor (processor)
 {
     setResizable (true, true);
     setResizeLimits (720, 720, 1254, 1254);
@@ -13,11 +13,6 @@ ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& pr
 
 ZarnixAudioProcessorEditor::~ZarnixAudioProcessorEditor() = default;
 
-void ZarnixAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff0c0b08));
-}
+void ZarnixAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff0c0b08)); }
 
-void ZarnixAudioProcessorEditor::resized()
-{
-}
+void ZarnixAudioProcessorEditor::resized() {}

@@ -6,8 +6,8 @@ struct Biquad
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0; // already divided by a0
     double a1 = 0.0, a2 = 0.0;
-    double z1[2] = { 0.0, 0.0 };
-    double z2[2] = { 0.0, 0.0 };
+    double z1[2] = {0.0, 0.0};
+    double z2[2] = {0.0, 0.0};
 
     /** One sample of channel 0 (left) or 1 (right); the arithmetic runs in double precision. */
     float process (float input, int channel) noexcept
@@ -19,10 +19,7 @@ struct Biquad
         return (float) y;
     }
 
-    void clear() noexcept
-    {
-        z1[0] = z1[1] = z2[0] = z2[1] = 0.0;
-    }
+    void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
 };
 
 namespace BiquadType

@@ -12,8 +12,8 @@ struct EngineSettings
     float envelope = 0.62f;
     float decay = 280.0f; // ms
     float accent = 0.72f;
-    float glide = 85.0f; // ms
-    float drive = 8.0f;  // 0..30, shown as dB
+    float glide = 85.0f;  // ms
+    float drive = 8.0f;   // 0..30, shown as dB
     float output = -3.0f; // dB
     bool distortion = true;
     bool delay = true;

@@ -1,13 +1,8 @@
 #include "SynthEngine.h"
 
-void SynthEngine::render (juce::AudioBuffer<float>&, int, int)
-{
-}
+void SynthEngine::render (juce::AudioBuffer<float>&, int, int) {}
 
-float SynthEngine::takePeak()
-{
-    return peakLevel.exchange (0.0f);
-}
+float SynthEngine::takePeak() { return peakLevel.exchange (0.0f); }
 
 juce::Array<juce::var> SynthEngine::copyScope() const
 {

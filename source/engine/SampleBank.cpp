@@ -1,11 +1,5 @@
 #include "SynthEngine.h"
 
-void SynthEngine::loadSamples()
-{
-    samplesReady = false;
-}
+void SynthEngine::loadSamples() { samplesReady = false; }
 
-void SynthEngine::loadSamples (ResourceLookup)
-{
-    samplesReady = false;
-}
+void SynthEngine::loadSamples (ResourceLookup) { samplesReady = false; }

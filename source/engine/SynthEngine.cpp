@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-SynthEngine::SynthEngine()
-    : oversampling (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true)
+SynthEngine::SynthEngine() : oversampling (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true)
 {
 }
 
@@ -24,12 +23,6 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
     oversampling.initProcessing ((size_t) maxBlockSize);
 }
 
-void SynthEngine::reset()
-{
-    oversampling.reset();
-}
+void SynthEngine::reset() { oversampling.reset(); }
 
-int SynthEngine::latencySamples() const
-{
-    return (int) std::ceil (oversampling.getLatencyInSamples());
-}
+int SynthEngine::latencySamples() const { return (int) std::ceil (oversampling.getLatencyInSamples()); }

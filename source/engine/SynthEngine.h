@@ -100,13 +100,13 @@ private:
     double smoothCoef18ms = 0.001;
     double smoothCoef22ms = 0.001;
     double glideCoef = 0.001;
-    std::array<float, shaperTableSize> shaperTable {};
+    std::array<float, shaperTableSize> shaperTable{};
     float shaperTableDrive = -1.0f;
     bool shaperTableDistortion = false;
     int32_t maxBlockSize = 512;
-    std::array<int32_t, maxHeldNotes> noteStack {};
+    std::array<int32_t, maxHeldNotes> noteStack{};
     int32_t heldNoteCount = 0;
-    std::array<Biquad, 8> filters {};
+    std::array<Biquad, 8> filters{};
     Compressor glueCompressor;
     Compressor limiter;
     juce::dsp::Oversampling<float> oversampling;
@@ -118,9 +118,9 @@ private:
     std::vector<float> delayLineL;
     std::vector<float> delayLineR;
     uint64_t delayWriteIndex = 0;
-    std::atomic<float> peakLevel { 0.0f };
-    std::array<std::atomic<float>, scopeSize> scopeBuffer {};
-    std::atomic<uint32_t> scopeWritePosition { 0 };
+    std::atomic<float> peakLevel{0.0f};
+    std::array<std::atomic<float>, scopeSize> scopeBuffer{};
+    std::atomic<uint32_t> scopeWritePosition{0};
 
     JUCE_DECLARE_NON_COPYABLE (SynthEngine)
 };

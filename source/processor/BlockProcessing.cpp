@@ -50,11 +50,11 @@ double ZarnixAudioProcessor::getHostBpm() const
         return fallbackBpm;
 
     const auto position = playHead->getPosition();
-    if (! position.hasValue())
+    if (!position.hasValue())
         return fallbackBpm;
 
     const auto bpm = position->getBpm();
-    if (! bpm.hasValue() || std::isnan (*bpm))
+    if (!bpm.hasValue() || std::isnan (*bpm))
         return fallbackBpm;
 
     return juce::jlimit (40.0, 300.0, *bpm);
@@ -66,7 +66,7 @@ void ZarnixAudioProcessor::renderSequencer (juce::MidiBuffer& midi, int numSampl
     // Taken in every non-empty block, so a restart requested while stopped is dropped.
     const bool restart = restartRequested.exchange (false, std::memory_order_relaxed);
 
-    if (! playing)
+    if (!playing)
     {
         if (sequencerRunning && sequencerNote >= 0)
             midi.addEvent (sequencerNoteOff (sequencerNote), 0);
@@ -77,7 +77,7 @@ void ZarnixAudioProcessor::renderSequencer (juce::MidiBuffer& midi, int numSampl
         return;
     }
 
-    if (! sequencerRunning || restart)
+    if (!sequencerRunning || restart)
     {
         if (sequencerNote >= 0)
             midi.addEvent (sequencerNoteOff (sequencerNote), 0);
@@ -100,7 +100,7 @@ void ZarnixAudioProcessor::renderSequencer (juce::MidiBuffer& midi, int numSampl
         const double toOff = pending ? samplesUntilNoteOff : std::numeric_limits<double>::infinity();
         const double h = std::min (toStep, toOff);
 
-        if (! std::isfinite (h) || pos + h >= numSamples)
+        if (!std::isfinite (h) || pos + h >= numSamples)
         {
             samplesUntilNextStep -= numSamples - pos;
             if (pending)
@@ -133,7 +133,7 @@ void ZarnixAudioProcessor::renderSequencer (juce::MidiBuffer& midi, int numSampl
             samplesUntilNextStep += samplesPerStep;
         }
 
-        if (advance == 0 && ! offDue && ! stepDue)
+        if (advance == 0 && !offDue && !stepDue)
         {
             pos += 1;
             samplesUntilNextStep -= 1.0;
@@ -166,7 +166,7 @@ void ZarnixAudioProcessor::triggerStep (juce::MidiBuffer& midi, int position, co
     velocity = juce::jlimit (0.01f, 1.0f, velocity);
 
     const int previous = sequencerNote;
-    if (previous >= 0 && ! step.slide)
+    if (previous >= 0 && !step.slide)
         midi.addEvent (sequencerNoteOff (previous), position);
 
     const auto velocityByte = (juce::uint8) juce::jlimit (0, 127, (int) std::nearbyint (velocity * 127.0f));

@@ -20,6 +20,7 @@ inline constexpr const char* patternStyle = "patternStyle";
 inline constexpr const char* patternLength = "patternLength";
 
 /** All fifteen, in the order the layout adds them (and hosts list them). */
-inline constexpr const char* all[] = { sample, octave,     cutoff, resonance, envelope,     decay,        accent,       glide,
-                                       drive,  output,     distortion, delay, reverb, patternStyle, patternLength };
+inline constexpr const char* all[] = {sample,     octave, cutoff, resonance,    envelope,
+                                      decay,      accent, glide,  drive,        output,
+                                      distortion, delay,  reverb, patternStyle, patternLength};
 } // namespace ParameterIds

@@ -5,26 +5,26 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name, float start, float end, float skew,
-                                                      float defaultValue, const char* label = nullptr)
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name, float start, float end,
+                                                      float skew, float defaultValue, const char* label = nullptr)
 {
     auto attributes = juce::AudioParameterFloatAttributes();
     if (label != nullptr)
         attributes = attributes.withLabel (label);
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 1}, name,
                                                         juce::NormalisableRange<float> (start, end, 0.0f, skew),
                                                         defaultValue, attributes);
 }
 
-std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name, const juce::StringArray& choices,
-                                                        int defaultIndex)
+std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name,
+                                                        const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex);
+    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{id, 1}, name, choices, defaultIndex);
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeSwitch (const char* id, const char* name, bool defaultValue)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue);
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID{id, 1}, name, defaultValue);
 }
 
 int32_t nearestWhole (float value)
@@ -43,7 +43,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZarnixAudioProcessor::create
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (makeChoice (id::sample, "One-shot", sampleChoices, 7),
-                makeChoice (id::octave, "Octave", { "-1", "0", "+1" }, 0),
+                makeChoice (id::octave, "Octave", {"-1", "0", "+1"}, 0),
                 makeFloat (id::cutoff, "Cutoff", 35.0f, 16000.0f, 0.24f, 3600.0f, "Hz"),
                 makeFloat (id::resonance, "Resonance", 0.0f, 1.0f, 1.0f, 0.81f),
                 makeFloat (id::envelope, "Envelope", 0.0f, 1.0f, 1.0f, 0.62f),
@@ -52,11 +52,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZarnixAudioProcessor::create
                 makeFloat (id::glide, "Glide", 0.0f, 500.0f, 0.4f, 85.0f, "ms"),
                 makeFloat (id::drive, "Drive", 0.0f, 30.0f, 1.0f, 8.0f, "dB"),
                 makeFloat (id::output, "Output", -24.0f, 6.0f, 1.0f, -3.0f, "dB"),
-                makeSwitch (id::distortion, "Distortion", true),
-                makeSwitch (id::delay, "Delay", true),
+                makeSwitch (id::distortion, "Distortion", true), makeSwitch (id::delay, "Delay", true),
                 makeSwitch (id::reverb, "Reverb", true),
-                makeChoice (id::patternStyle, "Pattern style", { "Mixed", "Classic 303", "Hard Acid", "Hypnotic", "Rave", "Dark" }, 3),
-                makeChoice (id::patternLength, "Pattern length", { "16", "32" }, 0));
+                makeChoice (id::patternStyle, "Pattern style",
+                            {"Mixed", "Classic 303", "Hard Acid", "Hypnotic", "Rave", "Dark"}, 3),
+                makeChoice (id::patternLength, "Pattern length", {"16", "32"}, 0));
     return layout;
 }
 

@@ -4,20 +4,11 @@
 
 namespace zarnix
 {
-PatternState::PatternState()
-{
-    fillDefaultSteps (steps);
-}
+PatternState::PatternState() { fillDefaultSteps (steps); }
 
-void fillDefaultSteps (PatternState::Steps& steps)
-{
-    steps.fill (PatternStep {});
-}
+void fillDefaultSteps (PatternState::Steps& steps) { steps.fill (PatternStep{}); }
 
-int32_t normalisePatternLength (int32_t length)
-{
-    return length <= 16 ? 16 : 32;
-}
+int32_t normalisePatternLength (int32_t length) { return length <= 16 ? 16 : 32; }
 
 PatternStep sanitiseStep (PatternStep step)
 {
@@ -29,11 +20,12 @@ PatternStep sanitiseStep (PatternStep step)
     }
     else
     {
-        step.note = std::min (step.note, int32_t { 127 });
+        step.note = std::min (step.note, int32_t{127});
     }
 
     // std::clamp would let a NaN through; a step must always leave legal.
-    const auto limit = [] (float value, float low, float high) { return value >= low ? (value <= high ? value : high) : low; };
+    const auto limit = [] (float value, float low, float high)
+    { return value >= low ? (value <= high ? value : high) : low; };
     step.velocity = limit (step.velocity, 0.01f, 1.0f);
     step.gate = limit (step.gate, 0.1f, 1.0f);
     return step;

@@ -3,8 +3,8 @@
 
 namespace
 {
-const juce::Identifier savedPatternLength { "savedPatternLength" };
-const juce::Identifier savedPatternRevision { "savedPatternRevision" };
+const juce::Identifier savedPatternLength{"savedPatternLength"};
+const juce::Identifier savedPatternRevision{"savedPatternRevision"};
 } // namespace
 
 juce::String stepPropertyName (int stepIndex, const juce::String& suffix)
@@ -27,7 +27,7 @@ void ZarnixAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     const auto state = juce::ValueTree::fromXml (*xml);
-    if (! state.hasType (apvts.state.getType()))
+    if (!state.hasType (apvts.state.getType()))
         return;
 
     apvts.replaceState (state);
@@ -61,7 +61,8 @@ void ZarnixAudioProcessor::loadPatternFromTree (const juce::ValueTree& state)
     {
         auto& step = pattern.steps[(size_t) i];
         step.note = (int) state.getProperty (stepPropertyName (i, "Note"), defaults.note);
-        step.velocity = (float) (double) state.getProperty (stepPropertyName (i, "Velocity"), (double) defaults.velocity);
+        step.velocity =
+            (float) (double) state.getProperty (stepPropertyName (i, "Velocity"), (double) defaults.velocity);
         step.gate = (float) (double) state.getProperty (stepPropertyName (i, "Gate"), (double) defaults.gate);
         step.accent = (bool) state.getProperty (stepPropertyName (i, "Accent"), false);
         step.slide = (bool) state.getProperty (stepPropertyName (i, "Slide"), false);

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-ZarnixAudioProcessor::ZarnixAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "ZARNIX_STATE", createParameterLayout())
+ZarnixAudioProcessor::ZarnixAudioProcessor() :
+    juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    apvts (*this, nullptr, "ZARNIX_STATE", createParameterLayout())
 {
     currentPattern.store (std::make_shared<const zarnix::PatternState>());
     engine.loadSamples();
@@ -14,10 +14,7 @@ ZarnixAudioProcessor::ZarnixAudioProcessor()
 
 ZarnixAudioProcessor::~ZarnixAudioProcessor() = default;
 
-const juce::String ZarnixAudioProcessor::getName() const
-{
-    return "Zarnix";
-}
+const juce::String ZarnixAudioProcessor::getName() const { return "Zarnix"; }
 
 void ZarnixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -53,18 +50,13 @@ void ZarnixAudioProcessor::setCurrentProgram (int) {}
 const juce::String ZarnixAudioProcessor::getProgramName (int) { return {}; }
 void ZarnixAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-juce::AudioProcessorEditor* ZarnixAudioProcessor::createEditor()
-{
-    return new ZarnixAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* ZarnixAudioProcessor::createEditor() { return new ZarnixAudioProcessorEditor (*this); }
 
 bool ZarnixAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto mainOutput = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.outputBuses.getReference (0);
+    const auto mainOutput =
+        layouts.outputBuses.isEmpty() ? juce::AudioChannelSet() : layouts.outputBuses.getReference (0);
     return mainOutput == juce::AudioChannelSet::mono() || mainOutput == juce::AudioChannelSet::stereo();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new ZarnixAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ZarnixAudioProcessor(); }

@@ -67,10 +67,10 @@ private:
     juce::MidiBuffer collectedMidi;
     juce::StringArray activeGestureIds;
     std::atomic<std::shared_ptr<const zarnix::PatternState>> currentPattern;
-    std::atomic<int64_t> patternRevisionCounter { 0 };
-    std::atomic<bool> transportPlaying { false };
-    std::atomic<bool> restartRequested { false };
-    std::atomic<int32_t> currentStep { -1 };
+    std::atomic<int64_t> patternRevisionCounter{0};
+    std::atomic<bool> transportPlaying{false};
+    std::atomic<bool> restartRequested{false};
+    std::atomic<int32_t> currentStep{-1};
     bool sequencerRunning = false;
     int32_t stepIndex = 0;
     int32_t sequencerNote = -1;

@@ -1,5 +1,5 @@
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 TEST (VstHost, Loads)
 {
