@@ -1,6 +1,167 @@
 #include "SynthEngine.h"
 
-void SynthEngine::noteOn (int, float) {}
-void SynthEngine::noteOff (int) {}
-void SynthEngine::allNotesOff() {}
-void SynthEngine::setPitchBend (float) {}
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double retriggerFadeSeconds = 0.025;
+constexpr double releaseSeconds = 0.055;
+constexpr double onsetSeconds = 0.004;
+constexpr double silentAmplitude = 0.00001;
+} // namespace
+
+void SynthEngine::removeHeldNote (int note)
+{
+    const auto end = noteStack.begin() + heldNoteCount;
+    const auto found = std::find (noteStack.begin(), end, note);
+    if (found == end)
+        return;
+    std::move (found + 1, end, found);
+    --heldNoteCount;
+}
+
+void SynthEngine::pushHeldNote (int note)
+{
+    removeHeldNote (note);
+    // With every key held, a further one still sounds but is not remembered.
+    if (heldNoteCount < maxHeldNotes)
+        noteStack[(size_t) heldNoteCount++] = note;
+}
+
+int SynthEngine::topHeldNote() const { return heldNoteCount > 0 ? noteStack[(size_t) heldNoteCount - 1] : -1; }
+
+double SynthEngine::noteToRate (int note) const
+{
+    const int shifted = std::clamp (note + 12 * settings.octave, 0, 127);
+    const auto& slot = samples[(size_t) settings.sampleIndex];
+    return std::pow (2.0, ((shifted - slot.rootNote) + 2.0 * pitchBend) / 12.0) * slot.sourceSampleRate / sampleRate;
+}
+
+void SynthEngine::noteOn (int note, float velocity)
+{
+    note = std::clamp (note, 0, 127);
+    const bool legato = mainVoice.active && !mainVoice.releasing && heldNoteCount > 0;
+
+    pushHeldNote (note);
+    currentNote = note;
+    lastVelocity = velocity >= 0.0f ? std::min (velocity, 1.0f) : 0.0f;
+
+    if (legato)
+    {
+        mainVoice.targetRate = noteToRate (note);
+    }
+    else
+    {
+        if (mainVoice.active)
+        {
+            if (!mainVoice.releasing)
+                startRelease (mainVoice, retriggerFadeSeconds);
+            // The ring keeps the last eight hand-overs; the ninth overwrites the oldest whatever its state.
+            tailVoices[(size_t) (tailWriteIndex & (numTailVoices - 1))] = mainVoice;
+            ++tailWriteIndex;
+        }
+
+        mainVoice = Voice{};
+        mainVoice.sampleIndex = settings.sampleIndex;
+        mainVoice.active = samples[(size_t) settings.sampleIndex].buffer.getNumSamples() > 1;
+        mainVoice.rate = mainVoice.targetRate = noteToRate (note);
+        filterEnvTime = 0.0;
+        accentVelocity = lastVelocity;
+    }
+
+    mainVoice.level = (double) lastVelocity * 0.36 + 0.54;
+}
+
+void SynthEngine::noteOff (int note)
+{
+    note = std::clamp (note, 0, 127);
+    removeHeldNote (note);
+    if (note != currentNote)
+        return;
+
+    if (const int top = topHeldNote(); top >= 0)
+    {
+        currentNote = top;
+        mainVoice.targetRate = noteToRate (top);
+    }
+    else
+    {
+        currentNote = -1;
+        startRelease (mainVoice, releaseSeconds);
+    }
+}
+
+void SynthEngine::allNotesOff()
+{
+    heldNoteCount = 0;
+    startRelease (mainVoice, retriggerFadeSeconds);
+    currentNote = -1;
+}
+
+void SynthEngine::setPitchBend (float value)
+{
+    // A NaN bend would detune every later note; treat it as centred.
+    pitchBend = (double) (value >= -1.0f ? std::min (value, 1.0f) : (value < -1.0f ? -1.0f : 0.0f));
+    if (currentNote >= 0)
+        mainVoice.targetRate = noteToRate (currentNote);
+}
+
+void SynthEngine::startRelease (Voice& voice, double seconds)
+{
+    voice.releaseRemaining = voice.releaseTime = seconds;
+    voice.releasing = true;
+}
+
+StereoFrame SynthEngine::renderVoice (Voice& voice)
+{
+    if (!voice.active)
+        return {};
+
+    const auto& slot = samples[(size_t) voice.sampleIndex];
+    if (voice.position >= (double) (slot.buffer.getNumSamples() - 1))
+    {
+        voice.active = false;
+        return {};
+    }
+
+    if (voice.releasing)
+    {
+        if (voice.releaseRemaining <= 0.0)
+        {
+            voice.active = false;
+            return {};
+        }
+        const double tau = std::max (voice.releaseTime / 3.0, 0.006);
+        voice.amplitude += (1.0 - std::exp (-1.0 / (tau * sampleRate))) * (silentAmplitude - voice.amplitude);
+        voice.releaseRemaining -= 1.0 / sampleRate;
+    }
+    else if (voice.age < onsetSeconds)
+    {
+        voice.amplitude =
+            silentAmplitude * std::pow (std::max (voice.level, 0.0001) / silentAmplitude, voice.age / onsetSeconds);
+    }
+    else
+    {
+        voice.amplitude += (1.0 - std::exp (-1.0 / (sampleRate * 0.006))) * (voice.level - voice.amplitude);
+    }
+
+    const auto gain = (float) voice.amplitude;
+    const StereoFrame frame{readSample (slot, 0, voice.position) * gain, readSample (slot, 1, voice.position) * gain};
+
+    voice.rate += (voice.targetRate - voice.rate) * glideCoef;
+    voice.position += voice.rate;
+    voice.age += 1.0 / sampleRate;
+    return frame;
+}
+
+float SynthEngine::readSample (const SampleSlot& slot, int channel, double position)
+{
+    const int frames = slot.buffer.getNumSamples();
+    channel = std::clamp (channel, 0, slot.buffer.getNumChannels() - 1);
+    const auto* data = slot.buffer.getReadPointer (channel);
+    const int i0 = (int) position;
+    const int i1 = std::min (i0 + 1, frames - 1);
+    const auto frac = (float) (position - i0);
+    return (data[i1] - data[i0]) * frac + data[i0];
+}
