@@ -2,8 +2,8 @@
 
 #include "processor/ZarnixAudioProcessor.h"
 
-ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processor) :
-    juce::AudioProcessorEditor (processor), audioProcessor (processor)
+ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit), audioProcessor (processorToEdit)
 {
     setResizable (true, true);
     setResizeLimits (720, 720, 1254, 1254);

@@ -9,7 +9,7 @@ class ZarnixAudioProcessor;
 class ZarnixAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processor);
+    explicit ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processorToEdit);
     ~ZarnixAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

@@ -45,11 +45,11 @@ void ZarnixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 double ZarnixAudioProcessor::getHostBpm() const
 {
-    auto* playHead = getPlayHead();
-    if (playHead == nullptr)
+    auto* hostPlayHead = getPlayHead();
+    if (hostPlayHead == nullptr)
         return fallbackBpm;
 
-    const auto position = playHead->getPosition();
+    const auto position = hostPlayHead->getPosition();
     if (!position.hasValue())
         return fallbackBpm;
 

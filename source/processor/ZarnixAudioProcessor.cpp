@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-ZarnixAudioProcessor::ZarnixAudioProcessor() :
-    juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-    apvts (*this, nullptr, "ZARNIX_STATE", createParameterLayout())
+ZarnixAudioProcessor::ZarnixAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "ZARNIX_STATE", createParameterLayout())
 {
     currentPattern.store (std::make_shared<const zarnix::PatternState>());
     engine.loadSamples();
