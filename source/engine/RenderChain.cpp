@@ -1,6 +1,223 @@
 #include "SynthEngine.h"
 
-void SynthEngine::render (juce::AudioBuffer<float>&, int, int) {}
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+// The delay is tied to a fixed 132 BPM so that its colour does not change with the host's tempo.
+constexpr double delayBeatsAt132Bpm = 0.75;
+constexpr double delayReferenceBpm = 132.0;
+constexpr float delayFeedback = 0.36f;
+constexpr float delayReturn = 0.76f;
+constexpr float reverbReturn = 0.72f;
+
+double smoothToward (double value, double target, double coef) { return value + (target - value) * coef; }
+
+double levelInDb (float magnitude)
+{
+    // Floored so that silence (and a stray NaN) cannot push the compressor envelopes to -inf or NaN.
+    const double level = magnitude > 1.0e-9f ? (double) magnitude : 1.0e-9;
+    return 20.0 * std::log10 (level);
+}
+
+float safeOutput (float x)
+{
+    if (!std::isfinite (x))
+        return 0.0f;
+    return std::clamp (x, -1.0f, 1.0f);
+}
+} // namespace
+
+void SynthEngine::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    if (buffer.getNumChannels() == 0 || delayLineL.empty() || numSamples <= 0)
+        return;
+
+    while (numSamples > 0)
+    {
+        const int n = std::min (numSamples, maxBlockSize);
+        renderChunk (buffer, startSample, n);
+        startSample += n;
+        numSamples -= n;
+    }
+}
+
+void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    const int n = numSamples;
+    auto* voiceL = voiceBuffer.getWritePointer (0);
+    auto* voiceR = voiceBuffer.getWritePointer (1);
+
+    // Pass 1: voices, drive gain and the cutoff envelope.
+    const double driveTarget = settings.distortion ? settings.drive / 10.0 + 1.0 : 1.0;
+    const double baseCutoff = std::clamp ((double) settings.cutoff, 45.0, 16000.0);
+    const double accentAmount = std::clamp (((double) accentVelocity - 0.55) / 0.45, 0.0, 1.0);
+    const double peakCutoff = std::clamp (
+        std::pow (2.0, (double) settings.accent * accentAmount * 0.75 + (double) settings.envelope * 4.4) * baseCutoff,
+        50.0, 18000.0);
+    const double decaySeconds = (double) settings.decay * 0.001;
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto frame = renderVoice (mainVoice);
+        for (auto& tail : tailVoices)
+        {
+            const auto t = renderVoice (tail);
+            frame.left += t.left;
+            frame.right += t.right;
+        }
+
+        driveGain = smoothToward (driveGain, driveTarget, smoothCoef18ms);
+        voiceL[i] = (float) driveGain * frame.left;
+        voiceR[i] = (float) driveGain * frame.right;
+
+        const double t = filterEnvTime;
+        const double e =
+            std::clamp (t < 0.004 ? t / 0.004 : std::max (1.0 - (t - 0.004) / decaySeconds, 0.0), 0.0, 1.0);
+        cutoffPerSample[(size_t) i] = (float) (baseCutoff * std::pow (peakCutoff / baseCutoff, e));
+        filterEnvTime += 1.0 / sampleRate;
+    }
+
+    // Pass 2: table waveshaper at four times the rate.
+    {
+        juce::dsp::AudioBlock<float> block (voiceBuffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
+        auto up = oversampling.processSamplesUp (block);
+        constexpr auto lastEntry = (unsigned int) (shaperTableSize - 1);
+
+        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+        {
+            auto* s = up.getChannelPointer (ch);
+            for (size_t k = 0; k < up.getNumSamples(); ++k)
+            {
+                // NaN is mapped to 0 here: it would otherwise index outside the table.
+                const float x = std::isnan (s[k]) ? 0.0f : std::clamp (s[k], -1.0f, 1.0f);
+                const float p = (x + 1.0f) * 0.5f * (float) lastEntry;
+                const auto j = (unsigned int) p;
+                const float a = shaperTable[j];
+                s[k] = a + (shaperTable[std::min (j + 1, lastEntry)] - a) * (p - (float) j);
+            }
+        }
+
+        oversampling.processSamplesDown (block);
+    }
+
+    // Pass 3: resonant low-pass, tone equaliser, delay and the reverb send.
+    const double delaySamples = sampleRate * 60.0 / delayReferenceBpm * delayBeatsAt132Bpm;
+    const auto delayWhole = (uint64_t) delaySamples;
+    const auto delayFrac = (float) (delaySamples - (double) delayWhole);
+    const auto lineLength = (uint64_t) delayLineL.size();
+
+    const double resonanceTarget = std::pow ((double) settings.resonance, 1.7) * 11.0 + 0.72;
+    const double delaySendTarget = settings.delay ? 0.3 : 0.0;
+    const double reverbSendTarget = settings.reverb ? 0.34 : 0.0;
+    const double nyquistLimit = 0.499 * sampleRate;
+
+    auto* mixL = mixBuffer.getWritePointer (0);
+    auto* mixR = mixBuffer.getWritePointer (1);
+    auto* sendL = reverbBuffer.getWritePointer (0);
+    auto* sendR = reverbBuffer.getWritePointer (1);
+    auto& lowPass = filters[0];
+
+    for (int i = 0; i < n; ++i)
+    {
+        resonanceDb = smoothToward (resonanceDb, resonanceTarget, smoothCoef18ms);
+
+        // Redesigned every sample so the envelope sweeps smoothly; the filter's state carries on.
+        const double f = std::clamp ((double) cutoffPerSample[(size_t) i], 1.0, nyquistLimit);
+        const double w = twoPi * f / sampleRate;
+        const double q = std::max (std::pow (10.0, resonanceDb / 20.0), 0.001);
+        const double cw = std::cos (w);
+        const double alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        lowPass.b0 = lowPass.b2 = (1.0 - cw) / 2.0 / a0;
+        lowPass.b1 = (1.0 - cw) / a0;
+        lowPass.a1 = -2.0 * cw / a0;
+        lowPass.a2 = (1.0 - alpha) / a0;
+
+        delaySend = smoothToward (delaySend, delaySendTarget, smoothCoef18ms);
+        reverbSend = smoothToward (reverbSend, reverbSendTarget, smoothCoef22ms);
+
+        const auto r = (size_t) ((delayWriteIndex + lineLength - delayWhole) % lineLength);
+        const auto r1 = (size_t) ((r + lineLength - 1) % lineLength);
+        const auto w0 = (size_t) delayWriteIndex;
+
+        const auto channelPass = [&] (float input, int ch, std::vector<float>& line, float* mix, float* send)
+        {
+            float e = input;
+            for (int stage = 0; stage <= 4; ++stage)
+                e = filters[(size_t) stage].process (e, ch);
+
+            const float tap = line[r] + (line[r1] - line[r]) * delayFrac;
+            const float fb = filters[5].process (tap, ch);
+            line[w0] = (float) (delaySend * e) + fb * delayFeedback;
+            mix[i] = fb * delayReturn + e;
+            send[i] = filters[6].process ((float) (e * reverbSend), ch);
+        };
+
+        channelPass (voiceL[i], 0, delayLineL, mixL, sendL);
+        channelPass (voiceR[i], 1, delayLineR, mixR, sendR);
+
+        delayWriteIndex = (delayWriteIndex + 1) % lineLength;
+    }
+
+    // Pass 4: the convolution reverb, in place on the send.
+    {
+        juce::dsp::AudioBlock<float> block (reverbBuffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
+        reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    // Pass 5: reverb return, glue compressor, output gain, limiter, safety clamp, meters.
+    const double outputTarget = std::pow (10.0, (double) settings.output / 20.0);
+    const bool monoOutput = buffer.getNumChannels() == 1;
+    auto* outL = buffer.getWritePointer (0);
+    auto* outR = monoOutput ? nullptr : buffer.getWritePointer (1);
+    float chunkPeak = 0.0f;
+    auto scopePos = scopeWritePosition.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float aL = filters[7].process (sendL[i], 0) * reverbReturn + mixL[i];
+        const float aR = filters[7].process (sendR[i], 1) * reverbReturn + mixR[i];
+
+        const auto gg = (float) glueCompressor.gainStep (levelInDb (std::max (std::abs (aR), std::abs (aL))));
+
+        outputGain = smoothToward (outputGain, outputTarget, smoothCoef18ms);
+        const auto og = (float) outputGain;
+
+        const float l1 = gg * aL * og;
+        const float r1 = gg * aR * og;
+
+        const auto gl = (float) limiter.gainStep (levelInDb (std::max (std::abs (r1), std::abs (l1))));
+        const float oL = safeOutput (gl * l1);
+        const float oR = safeOutput (gl * r1);
+        const float mono = (oR + oL) * 0.5f;
+
+        if (monoOutput)
+        {
+            outL[start + i] = mono;
+        }
+        else
+        {
+            outL[start + i] = oL;
+            outR[start + i] = oR;
+        }
+
+        scopeBuffer[scopePos & (scopeSize - 1)].store (mono, std::memory_order_relaxed);
+        ++scopePos;
+        chunkPeak = std::max ({chunkPeak, std::abs (oL), std::abs (oR)});
+    }
+
+    scopeWritePosition.store (scopePos, std::memory_order_relaxed);
+
+    // Raised, never lowered: the editor's exchange with 0 is the only thing that lowers it.
+    auto previous = peakLevel.load();
+    while (chunkPeak > previous && !peakLevel.compare_exchange_weak (previous, chunkPeak))
+    {
+    }
+}
 
 float SynthEngine::takePeak() { return peakLevel.exchange (0.0f); }
 

@@ -1,0 +1,332 @@
+#include "support/Inspectors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using I = SynthEngineInspector;
+
+constexpr double engineRate = 44100.0;
+
+/** An engine that has not been prepared, with a synthetic one-shot in every slot: a constant 1.0 (so a voice's
+    output equals its amplitude) of `frames` frames, root note 36 recorded at 44.1 kHz. */
+class VoiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (auto& slot : I::samples (engine))
+            fillSlot (slot, 2, 44100, 1.0f);
+        I::sampleRate (engine) = engineRate;
+        I::glideCoef (engine) = 0.01;
+    }
+
+    static void fillSlot (SampleSlot& slot, int channels, int frames, float value)
+    {
+        slot.buffer.setSize (channels, frames);
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (slot.buffer.getWritePointer (ch), value, frames);
+        slot.sourceSampleRate = 44100.0;
+        slot.rootNote = 36;
+    }
+
+    Voice& mainVoice() { return I::mainVoice (engine); }
+    Voice& tail (size_t index) { return I::tailVoices (engine)[index]; }
+
+    /** Renders every voice for a number of frames, as the render chain does; returns the main voice's last frame. */
+    StereoFrame renderFrames (int frames)
+    {
+        StereoFrame last;
+        for (int i = 0; i < frames; ++i)
+        {
+            last = I::renderVoice (engine, mainVoice());
+            for (auto& t : I::tailVoices (engine))
+                I::renderVoice (engine, t);
+        }
+        return last;
+    }
+
+    static int frames (double seconds) { return (int) std::lround (seconds * engineRate); }
+
+    SynthEngine engine;
+};
+
+TEST_F (VoiceTest, LegatoGlidesWithoutOnsetAndBackThenReleases)
+{
+    engine.noteOn (48, 0.8f); // octave -1: plays note 36, the root, at rate 1
+    ASSERT_TRUE (mainVoice().active);
+    EXPECT_DOUBLE_EQ (mainVoice().rate, 1.0);
+    renderFrames (frames (0.02));
+
+    I::filterEnvTime (engine) = 3.0; // stands for the render chain's envelope clock
+    const double positionBefore = mainVoice().position;
+    const double ageBefore = mainVoice().age;
+
+    engine.noteOn (55, 0.3f);
+    const double rate55 = std::pow (2.0, 7.0 / 12.0);
+    EXPECT_EQ (I::currentNote (engine), 55);
+    EXPECT_DOUBLE_EQ (mainVoice().targetRate, rate55);
+    EXPECT_DOUBLE_EQ (mainVoice().rate, 1.0) << "legato glides, it does not jump";
+    EXPECT_EQ (mainVoice().position, positionBefore) << "no new onset";
+    EXPECT_EQ (mainVoice().age, ageBefore);
+    EXPECT_EQ (I::tailWriteIndex (engine), 0u);
+    EXPECT_EQ (I::filterEnvTime (engine), 3.0) << "the filter envelope is not restarted";
+    EXPECT_FLOAT_EQ (I::accentVelocity (engine), 0.8f) << "accent keeps the retriggered note's velocity";
+    EXPECT_DOUBLE_EQ (mainVoice().level, (double) 0.3f * 0.36 + 0.54) << "the level follows every note-on";
+
+    // The glide is a one-pole with glideCoef per sample.
+    const int glideFrames = 100;
+    renderFrames (glideFrames);
+    EXPECT_NEAR (mainVoice().rate, rate55 + (1.0 - rate55) * std::pow (1.0 - 0.01, glideFrames), 1e-12);
+
+    renderFrames (frames (0.1));
+    EXPECT_NEAR (mainVoice().rate, rate55, 1e-9);
+
+    engine.noteOff (55);
+    EXPECT_EQ (I::currentNote (engine), 48);
+    EXPECT_DOUBLE_EQ (mainVoice().targetRate, 1.0);
+    EXPECT_FALSE (mainVoice().releasing);
+    renderFrames (frames (0.1));
+    EXPECT_NEAR (mainVoice().rate, 1.0, 1e-9);
+    EXPECT_NEAR (mainVoice().amplitude, 0.648, 1e-6) << "gliding back keeps the level";
+
+    engine.noteOff (48);
+    EXPECT_EQ (I::currentNote (engine), -1);
+    EXPECT_TRUE (mainVoice().releasing);
+    EXPECT_DOUBLE_EQ (mainVoice().releaseTime, 0.055);
+}
+
+TEST_F (VoiceTest, RetriggerWithin55msHandsTheReleasingVoiceToTheTails)
+{
+    engine.noteOn (48, 0.8f);
+    renderFrames (frames (0.05));
+    engine.noteOff (48);
+    renderFrames (frames (0.02));
+
+    I::filterEnvTime (engine) = 3.0;
+    engine.noteOn (50, 0.5f);
+
+    EXPECT_EQ (I::tailWriteIndex (engine), 1u);
+    const Voice& old = tail (0);
+    EXPECT_TRUE (old.active);
+    EXPECT_TRUE (old.releasing);
+    EXPECT_DOUBLE_EQ (old.releaseTime, 0.055) << "a release already under way keeps its length";
+    EXPECT_NEAR (old.releaseRemaining, 0.035, 1.0 / engineRate);
+
+    EXPECT_TRUE (mainVoice().active);
+    EXPECT_FALSE (mainVoice().releasing);
+    EXPECT_EQ (mainVoice().position, 0.0) << "the sample starts again from frame 0";
+    EXPECT_EQ (mainVoice().age, 0.0);
+    EXPECT_DOUBLE_EQ (mainVoice().rate, std::pow (2.0, 2.0 / 12.0)) << "no glide into a retriggered note";
+    EXPECT_EQ (I::filterEnvTime (engine), 0.0);
+    EXPECT_FLOAT_EQ (I::accentVelocity (engine), 0.5f);
+
+    // The first frame is the onset's floor, not the old voice's level.
+    EXPECT_FLOAT_EQ (renderFrames (1).left, 0.00001f);
+
+    renderFrames (frames (0.035) - 3);
+    EXPECT_TRUE (tail (0).active);
+    EXPECT_LT (tail (0).amplitude, 0.1 * 0.82) << "the release fades the tail";
+    renderFrames (4);
+    EXPECT_FALSE (tail (0).active) << "the tail ends with its 55 ms";
+
+    // Released and ended: a later note-on has nothing to hand over.
+    engine.noteOff (50);
+    renderFrames (frames (0.06));
+    EXPECT_FALSE (mainVoice().active);
+    engine.noteOn (52, 0.8f);
+    EXPECT_EQ (I::tailWriteIndex (engine), 1u);
+}
+
+TEST_F (VoiceTest, NineRetriggersLeaveTheLastEightHandOversInTheRing)
+{
+    // Even presses are released before the next one (55 ms release under way); odd ones are forgotten from the
+    // stack while still holding, the state in which a hand-over starts the 25 ms fade itself.
+    for (int press = 0; press < 10; ++press)
+    {
+        engine.noteOn (40 + press, 0.8f);
+        renderFrames (10);
+        if (press % 2 == 0)
+            engine.noteOff (40 + press);
+        else
+            I::heldNoteCount (engine) = 0;
+    }
+
+    EXPECT_EQ (I::tailWriteIndex (engine), 9u);
+    // Hand-over k (0 based) carried press k and went to slot k & 7; the ninth overwrote the first.
+    for (int handOver = 1; handOver <= 8; ++handOver)
+    {
+        SCOPED_TRACE (handOver);
+        const Voice& v = tail ((size_t) (handOver & 7));
+        const auto expectedRate = I::noteToRate (engine, 40 + handOver);
+        EXPECT_DOUBLE_EQ (v.targetRate, expectedRate);
+        EXPECT_TRUE (v.active);
+        EXPECT_TRUE (v.releasing);
+        EXPECT_DOUBLE_EQ (v.releaseTime, handOver % 2 == 0 ? 0.055 : 0.025);
+    }
+
+    // The 25 ms fades end first, the 55 ms releases later.
+    renderFrames (frames (0.026));
+    for (int handOver = 1; handOver <= 8; ++handOver)
+        EXPECT_EQ (tail ((size_t) (handOver & 7)).active, handOver % 2 == 0) << handOver;
+    renderFrames (frames (0.03));
+    for (auto& t : I::tailVoices (engine))
+        EXPECT_FALSE (t.active);
+}
+
+TEST_F (VoiceTest, SecondNoteOnOfTheHeldKeyIsLegatoToTheSamePitch)
+{
+    engine.noteOn (48, 0.8f);
+    renderFrames (300);
+    const double position = mainVoice().position;
+
+    engine.noteOn (48, 0.5f);
+    EXPECT_EQ (mainVoice().position, position);
+    EXPECT_EQ (I::tailWriteIndex (engine), 0u);
+    EXPECT_EQ (I::heldNoteCount (engine), 1);
+    EXPECT_DOUBLE_EQ (mainVoice().targetRate, 1.0);
+    EXPECT_DOUBLE_EQ (mainVoice().level, 0.72);
+
+    engine.noteOff (48);
+    EXPECT_TRUE (mainVoice().releasing) << "one release ends the key however often it was pressed";
+}
+
+TEST_F (VoiceTest, ReleasingAKeyThatIsNotSoundingOnlyForgetsIt)
+{
+    engine.noteOn (48, 0.8f);
+    engine.noteOn (55, 0.8f);
+    renderFrames (200);
+    const Voice before = mainVoice();
+
+    engine.noteOff (48);
+    EXPECT_EQ (I::heldNoteCount (engine), 1);
+    EXPECT_EQ (I::topHeldNote (engine), 55);
+    EXPECT_EQ (I::currentNote (engine), 55);
+    EXPECT_EQ (mainVoice().targetRate, before.targetRate);
+    EXPECT_FALSE (mainVoice().releasing);
+
+    engine.noteOff (55);
+    EXPECT_TRUE (mainVoice().releasing) << "48 was forgotten, so there is nothing to glide back to";
+    EXPECT_EQ (mainVoice().targetRate, before.targetRate);
+}
+
+TEST_F (VoiceTest, RateFollowsRootNoteOctaveAndEngineRate)
+{
+    struct Case
+    {
+        double engineSampleRate;
+        double expectedRate;
+    };
+    for (const auto c : {Case{44100.0, 0.5}, Case{48000.0, 0.459375}})
+    {
+        I::sampleRate (engine) = c.engineSampleRate;
+        engine.noteOn (36, 0.8f); // octave -1: note 24, an octave under the root
+        EXPECT_DOUBLE_EQ (mainVoice().rate, c.expectedRate) << c.engineSampleRate;
+        engine.allNotesOff();
+        renderFrames (frames (0.03));
+    }
+
+    // The note shifted by the octave is kept within 0..127.
+    EXPECT_DOUBLE_EQ (I::noteToRate (engine, 200), I::noteToRate (engine, 139));
+    EXPECT_DOUBLE_EQ (I::noteToRate (engine, 5), I::noteToRate (engine, 12));
+}
+
+TEST_F (VoiceTest, FullBendMovesTheTargetTwoSemitones)
+{
+    engine.noteOn (48, 0.8f);
+    const double unbent = mainVoice().targetRate;
+
+    engine.setPitchBend (1.0f);
+    EXPECT_DOUBLE_EQ (mainVoice().targetRate / unbent, std::pow (2.0, 2.0 / 12.0));
+    EXPECT_DOUBLE_EQ (mainVoice().rate, unbent) << "the bend goes through the glide";
+
+    engine.setPitchBend (-7.0f);
+    EXPECT_DOUBLE_EQ (I::pitchBend (engine), -1.0);
+    EXPECT_DOUBLE_EQ (mainVoice().targetRate / unbent, std::pow (2.0, -2.0 / 12.0));
+
+    engine.setPitchBend (std::nanf (""));
+    EXPECT_DOUBLE_EQ (mainVoice().targetRate, unbent);
+}
+
+TEST_F (VoiceTest, VelocitySetsTheLevelTheOnsetRisesTo)
+{
+    struct Case
+    {
+        float velocity;
+        double level;
+    };
+    for (const auto c : {Case{0.5f, 0.72}, Case{1.0f, 0.9}, Case{0.0f, 0.54}, Case{3.0f, 0.9}})
+    {
+        SCOPED_TRACE (c.velocity);
+        engine.allNotesOff();
+        renderFrames (frames (0.03));
+        engine.noteOn (48, c.velocity);
+        EXPECT_DOUBLE_EQ (mainVoice().level, c.level);
+
+        EXPECT_FLOAT_EQ (renderFrames (1).left, 0.00001f);
+        // Half-way through the 4 ms onset the amplitude is the geometric mean of the floor and the level.
+        const auto halfway = renderFrames (frames (0.002) - 1);
+        EXPECT_NEAR (halfway.left, std::sqrt (0.00001 * c.level), 1e-3);
+        EXPECT_NEAR (renderFrames (frames (0.05)).right, c.level, 1e-4);
+    }
+}
+
+TEST_F (VoiceTest, VoiceStopsAtTheLastFrameOfItsSampleWithoutARelease)
+{
+    fillSlot (I::samples (engine)[7], 2, 10, 1.0f);
+    engine.noteOn (48, 0.8f); // rate 1
+
+    for (int frame = 0; frame < 9; ++frame)
+        EXPECT_GT (renderFrames (1).left, 0.0f) << frame;
+
+    EXPECT_EQ (mainVoice().position, 9.0);
+    const auto atEnd = renderFrames (1);
+    EXPECT_EQ (atEnd.left, 0.0f);
+    EXPECT_EQ (atEnd.right, 0.0f);
+    EXPECT_FALSE (mainVoice().active);
+    EXPECT_FALSE (mainVoice().releasing);
+}
+
+TEST_F (VoiceTest, EmptySlotMakesTheNoteSilentButNotForgotten)
+{
+    I::samples (engine)[7].buffer.setSize (0, 0);
+    engine.noteOn (48, 0.9f);
+    EXPECT_FALSE (mainVoice().active);
+    EXPECT_EQ (I::currentNote (engine), 48);
+    EXPECT_EQ (I::heldNoteCount (engine), 1);
+    EXPECT_EQ (I::filterEnvTime (engine), 0.0);
+    EXPECT_EQ (renderFrames (1).left, 0.0f);
+}
+
+TEST (ReadSample, InterpolatesLinearlyAndFeedsAMonoSlotToBothSides)
+{
+    SampleSlot slot;
+    slot.buffer.setSize (1, 4);
+    const float values[] = {0.0f, 1.0f, -1.0f, 0.5f};
+    for (int i = 0; i < 4; ++i)
+        slot.buffer.setSample (0, i, values[i]);
+
+    EXPECT_FLOAT_EQ (I::readSample (slot, 0, 0.25), 0.25f);
+    EXPECT_FLOAT_EQ (I::readSample (slot, 1, 1.5), 0.0f);
+    EXPECT_FLOAT_EQ (I::readSample (slot, 1, 2.5), -0.25f);
+    EXPECT_FLOAT_EQ (I::readSample (slot, 0, 3.0), 0.5f) << "the last frame has no neighbour to read";
+}
+
+TEST (HeldNotes, AllKeysHeldKeepPressOrderAndARepressedKeyMovesToTheTop)
+{
+    SynthEngine engine;
+    for (int note = 0; note < 128; ++note)
+        engine.noteOn (note, 0.8f);
+    EXPECT_EQ (I::heldNoteCount (engine), 128);
+
+    engine.noteOn (-5, 0.8f); // clamped to 0, already held: moves to the top
+    EXPECT_EQ (I::topHeldNote (engine), 0);
+    EXPECT_EQ (I::heldNoteCount (engine), 128);
+    EXPECT_EQ (I::noteStack (engine)[0], 1) << "the order of the others is kept";
+
+    engine.noteOff (0);
+    EXPECT_EQ (I::currentNote (engine), 127);
+}
+} // namespace
