@@ -1,9 +1,174 @@
-#include "processor/ZarnixAudioProcessor.h"
+#include "processor/ParameterIds.h"
+#include "support/Inspectors.h"
 
 #include <gtest/gtest.h>
 
-TEST (Parameters, FifteenInOrder)
+namespace
+{
+void setPlainValue (ZarnixAudioProcessor& processor, const char* id, float plain)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
+
+EngineSettings engineSettingsAfterUpdate (ZarnixAudioProcessor& processor)
+{
+    ProcessorInspector::updateEngineParameters (processor);
+    return SynthEngineInspector::settings (ProcessorInspector::engine (processor));
+}
+
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    const char* kind; // "float", "choice" or "switch"
+    float start, end, defaultPlain;
+    const char* label;
+    int numChoices;
+};
+
+// The host-visible contract: order, names, kinds, ranges, defaults and units.
+const ParameterRow parameterTable[] = {
+    {"sample", "One-shot", "choice", 0, 19, 7, "", 20},
+    {"octave", "Octave", "choice", 0, 2, 0, "", 3},
+    {"cutoff", "Cutoff", "float", 35, 16000, 3600, "Hz", 0},
+    {"resonance", "Resonance", "float", 0, 1, 0.81f, "", 0},
+    {"envelope", "Envelope", "float", 0, 1, 0.62f, "", 0},
+    {"decay", "Decay", "float", 40, 1800, 280, "ms", 0},
+    {"accent", "Accent", "float", 0, 1, 0.72f, "", 0},
+    {"glide", "Glide", "float", 0, 500, 85, "ms", 0},
+    {"drive", "Drive", "float", 0, 30, 8, "dB", 0},
+    {"output", "Output", "float", -24, 6, -3, "dB", 0},
+    {"distortion", "Distortion", "switch", 0, 1, 1, "", 0},
+    {"delay", "Delay", "switch", 0, 1, 1, "", 0},
+    {"reverb", "Reverb", "switch", 0, 1, 1, "", 0},
+    {"patternStyle", "Pattern style", "choice", 0, 5, 3, "", 6},
+    {"patternLength", "Pattern length", "choice", 0, 1, 0, "", 2},
+};
+} // namespace
+
+TEST (Parameters, LayoutMatchesTheHostContractInOrder)
 {
     ZarnixAudioProcessor processor;
-    EXPECT_EQ (processor.getParameters().size(), 15);
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), (int) std::size (parameterTable));
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& row = parameterTable[i];
+        SCOPED_TRACE (row.id);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), juce::String (row.id));
+        EXPECT_EQ (ranged->getName (100), juce::String (row.name));
+        EXPECT_EQ (ranged->getLabel(), juce::String (row.label));
+        EXPECT_EQ (ranged->getVersionHint(), 1);
+        EXPECT_TRUE (ranged->isAutomatable());
+        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.start);
+        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.end);
+        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultPlain);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (row.id)->load(), row.defaultPlain);
+
+        const juce::String kind (row.kind);
+        if (kind == "float")
+            EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
+        else if (kind == "switch")
+            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+        else
+        {
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged);
+            ASSERT_NE (choice, nullptr);
+            EXPECT_EQ (choice->choices.size(), row.numChoices);
+        }
+        EXPECT_EQ (juce::String (ParameterIds::all[i]), juce::String (row.id));
+    }
+}
+
+TEST (Parameters, ChoiceTexts)
+{
+    ZarnixAudioProcessor processor;
+    auto choicesOf = [&] (const char* id)
+    { return dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter (id))->choices; };
+    EXPECT_EQ (choicesOf ("sample")[0], "One-shot 1");
+    EXPECT_EQ (choicesOf ("sample")[7], "One-shot 8");
+    EXPECT_EQ (choicesOf ("sample")[19], "One-shot 20");
+    EXPECT_EQ (choicesOf ("octave").joinIntoString (","), "-1,0,+1");
+    EXPECT_EQ (choicesOf ("patternStyle").joinIntoString (","), "Mixed,Classic 303,Hard Acid,Hypnotic,Rave,Dark");
+    EXPECT_EQ (choicesOf ("patternLength").joinIntoString (","), "16,32");
+}
+
+TEST (Parameters, SkewedRangesMapTheKnobMiddle)
+{
+    ZarnixAudioProcessor processor;
+    const struct
+    {
+        const char* id;
+        float middle;
+    } cases[] = {{"cutoff", 924.0f}, {"decay", 283.0f}, {"glide", 88.0f}};
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = processor.apvts.getParameter (c.id);
+        EXPECT_NEAR (parameter->convertFrom0to1 (0.5f), c.middle, 1.0f) << c.id;
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (0.0f), parameter->getNormalisableRange().start) << c.id;
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (1.0f), parameter->getNormalisableRange().end) << c.id;
+    }
+}
+
+TEST (Parameters, DefaultsGiveTheDefaultEngineSettings)
+{
+    ZarnixAudioProcessor processor;
+    const auto settings = engineSettingsAfterUpdate (processor);
+    const EngineSettings expected;
+
+    // The framework keeps a skewed default as the round trip through its normalised float, so the cutoff
+    // arrives a few ten-thousandths of a hertz away from 3600; everything else is exact.
+    EXPECT_EQ (settings.sampleIndex, expected.sampleIndex);
+    EXPECT_EQ (settings.octave, expected.octave);
+    EXPECT_NEAR (settings.cutoff, expected.cutoff, 0.002f);
+    EXPECT_FLOAT_EQ (settings.resonance, expected.resonance);
+    EXPECT_FLOAT_EQ (settings.envelope, expected.envelope);
+    EXPECT_NEAR (settings.decay, expected.decay, 0.0005f);
+    EXPECT_FLOAT_EQ (settings.accent, expected.accent);
+    EXPECT_NEAR (settings.glide, expected.glide, 0.0005f);
+    EXPECT_FLOAT_EQ (settings.drive, expected.drive);
+    EXPECT_FLOAT_EQ (settings.output, expected.output);
+    EXPECT_EQ (settings.distortion, expected.distortion);
+    EXPECT_EQ (settings.delay, expected.delay);
+    EXPECT_EQ (settings.reverb, expected.reverb);
+    EXPECT_EQ (EngineSettings {}, (EngineSettings { 7, -1, 3600, 0.81f, 0.62f, 280, 0.72f, 85, 8, -3, true, true, true }));
+}
+
+TEST (Parameters, PlainValuesConvertIntoTheRecord)
+{
+    ZarnixAudioProcessor processor;
+
+    setPlainValue (processor, "octave", 2);
+    setPlainValue (processor, "sample", 19);
+    setPlainValue (processor, "delay", 0);
+    setPlainValue (processor, "cutoff", 1234.5f);
+    setPlainValue (processor, "output", 6);
+    auto settings = engineSettingsAfterUpdate (processor);
+    EXPECT_EQ (settings.octave, 1);
+    EXPECT_EQ (settings.sampleIndex, 19);
+    EXPECT_FALSE (settings.delay);
+    EXPECT_TRUE (settings.reverb);
+    EXPECT_NEAR (settings.cutoff, 1234.5f, 0.01f);
+    EXPECT_FLOAT_EQ (settings.output, 6.0f);
+
+    setPlainValue (processor, "octave", 1);
+    setPlainValue (processor, "delay", 1);
+    settings = engineSettingsAfterUpdate (processor);
+    EXPECT_EQ (settings.octave, 0);
+    EXPECT_TRUE (settings.delay);
+}
+
+TEST (Parameters, PatternParametersDoNotReachTheEngine)
+{
+    ZarnixAudioProcessor processor;
+    const auto before = engineSettingsAfterUpdate (processor);
+    setPlainValue (processor, "patternStyle", 5);
+    setPlainValue (processor, "patternLength", 1);
+    EXPECT_EQ (engineSettingsAfterUpdate (processor), before);
 }

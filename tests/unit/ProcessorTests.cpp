@@ -1,0 +1,110 @@
+#include "support/Inspectors.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST (Processor, PrepareRaisesTheRateToItsFloor)
+{
+    ZarnixAudioProcessor processor;
+    EXPECT_DOUBLE_EQ (ProcessorInspector::currentSampleRate (processor), 44100.0);
+
+    const struct
+    {
+        double given, expected;
+    } cases[] = {{4000.0, 8000.0},
+                 {0.0, 8000.0},
+                 {-44100.0, 8000.0},
+                 {std::numeric_limits<double>::quiet_NaN(), 8000.0},
+                 {48000.0, 48000.0}};
+    for (const auto& c : cases)
+    {
+        processor.prepareToPlay (c.given, 256);
+        EXPECT_DOUBLE_EQ (ProcessorInspector::currentSampleRate (processor), c.expected) << c.given;
+        EXPECT_DOUBLE_EQ (SynthEngineInspector::sampleRate (ProcessorInspector::engine (processor)), c.expected);
+    }
+}
+
+TEST (Processor, AcceptsMonoOrStereoOutputOnly)
+{
+    ZarnixAudioProcessor processor;
+    const auto layoutWith = [] (const juce::AudioChannelSet& output, const juce::AudioChannelSet& input)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        if (!input.isDisabled())
+            layout.inputBuses.add (input);
+        layout.outputBuses.add (output);
+        return layout;
+    };
+
+    for (const auto& input : {juce::AudioChannelSet::disabled(), juce::AudioChannelSet::create5point1()})
+    {
+        EXPECT_TRUE (processor.isBusesLayoutSupported (layoutWith (juce::AudioChannelSet::mono(), input)));
+        EXPECT_TRUE (processor.isBusesLayoutSupported (layoutWith (juce::AudioChannelSet::stereo(), input)));
+        EXPECT_FALSE (processor.isBusesLayoutSupported (layoutWith (juce::AudioChannelSet::create5point1(), input)));
+        EXPECT_FALSE (processor.isBusesLayoutSupported (layoutWith (juce::AudioChannelSet::disabled(), input)));
+    }
+    EXPECT_FALSE (processor.isBusesLayoutSupported ({}));
+}
+
+TEST (Processor, DeclaresOneStereoOutputAndMidiIn)
+{
+    ZarnixAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "Zarnix");
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (processor.getBus (false, 0)->isEnabled());
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 2.5);
+}
+
+TEST (Processor, HasOneProgramThatCannotChange)
+{
+    ZarnixAudioProcessor processor;
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_TRUE (processor.getProgramName (5).isEmpty());
+    processor.changeProgramName (0, "Renamed");
+    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+}
+
+TEST (Processor, PrepareResetsTheSequencerButNotTheTransport)
+{
+    ZarnixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    ProcessorInspector::transportPlaying (processor) = true;
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (ProcessorInspector::sequencerRunning (processor));
+
+    processor.releaseResources();
+    EXPECT_TRUE (ProcessorInspector::transportPlaying (processor).load());
+    EXPECT_TRUE (ProcessorInspector::sequencerRunning (processor));
+
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_FALSE (ProcessorInspector::sequencerRunning (processor));
+    EXPECT_EQ (ProcessorInspector::stepIndex (processor), 0);
+    EXPECT_EQ (ProcessorInspector::sequencerNote (processor), -1);
+    EXPECT_DOUBLE_EQ (ProcessorInspector::samplesUntilNextStep (processor), 0.0);
+    EXPECT_DOUBLE_EQ (ProcessorInspector::samplesUntilNoteOff (processor), -1.0);
+    EXPECT_TRUE (ProcessorInspector::transportPlaying (processor).load());
+}
+
+TEST (Processor, CreatesItsEditor)
+{
+    ZarnixAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorAndMakeActive());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 768);
+    EXPECT_EQ (editor->getHeight(), 768);
+    editor.reset();
+}
