@@ -137,7 +137,7 @@ TEST (Parameters, DefaultsGiveTheDefaultEngineSettings)
     EXPECT_EQ (settings.distortion, expected.distortion);
     EXPECT_EQ (settings.delay, expected.delay);
     EXPECT_EQ (settings.reverb, expected.reverb);
-    EXPECT_EQ (EngineSettings {}, (EngineSettings { 7, -1, 3600, 0.81f, 0.62f, 280, 0.72f, 85, 8, -3, true, true, true }));
+    EXPECT_EQ (EngineSettings{}, (EngineSettings{7, -1, 3600, 0.81f, 0.62f, 280, 0.72f, 85, 8, -3, true, true, true}));
 }
 
 TEST (Parameters, PlainValuesConvertIntoTheRecord)

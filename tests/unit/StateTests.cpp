@@ -1,0 +1,276 @@
+#include "processor/ParameterIds.h"
+#include "processor/PluginState.h"
+#include "support/Inspectors.h"
+
+#include <gtest/gtest.h>
+
+using zarnix::PatternState;
+
+namespace
+{
+juce::MemoryBlock stateOf (ZarnixAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock wrap (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+    return block;
+}
+
+void setPlain (ZarnixAudioProcessor& processor, const char* id, float plain)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
+
+float plainOf (ZarnixAudioProcessor& processor, const char* id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+PatternState variedPattern()
+{
+    PatternState pattern;
+    pattern.length = 32;
+    for (int i = 0; i < 32; ++i)
+        pattern.steps[(size_t) i] = {i % 5 == 4 ? -1 : 30 + i, 0.013f + 0.031f * (float) i, 0.1f + 0.0283f * (float) i,
+                                     i % 5 != 4 && i % 2 == 0, i % 5 != 4 && i % 3 == 0};
+    return pattern;
+}
+
+// The framework's wrapper (its magic number, then the text's length) around text that may not be XML.
+juce::MemoryBlock wrapRawText (const juce::MemoryBlock& validState, const char* text)
+{
+    juce::MemoryBlock block (validState.getData(), 4);
+    const auto length = (juce::uint32) std::strlen (text) + 1;
+    block.append (&length, 4);
+    block.append (text, length);
+    return block;
+}
+
+// The state a processor saves, as text, so that "nothing changed" compares everything a host would keep.
+juce::String fingerprint (ZarnixAudioProcessor& processor)
+{
+    const auto block = stateOf (processor);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return xml == nullptr ? juce::String() : xml->toString();
+}
+} // namespace
+
+TEST (State, RoundTripIntoANewProcessor)
+{
+    ZarnixAudioProcessor original;
+    setPlain (original, "sample", 13);
+    setPlain (original, "octave", 2);
+    setPlain (original, "cutoff", 812.25f);
+    setPlain (original, "resonance", 0.33f);
+    setPlain (original, "decay", 1500.0f);
+    setPlain (original, "output", -17.5f);
+    setPlain (original, "reverb", 0.0f);
+    setPlain (original, "patternStyle", 5.0f);
+    setPlain (original, "patternLength", 1.0f);
+    original.setPattern (variedPattern());
+    original.setPattern (variedPattern()); // revision 2, which the copy must not adopt
+
+    ZarnixAudioProcessor copy;
+    const auto saved = stateOf (original);
+    copy.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (const auto* id : ParameterIds::all)
+        EXPECT_NEAR (plainOf (copy, id), plainOf (original, id),
+                     1.0e-5f * std::max (1.0f, std::abs (plainOf (original, id))))
+            << id; // the framework re-derives a restored value from its normalised form
+
+    const auto restored = copy.getPatternSnapshot();
+    const auto expected = original.getPatternSnapshot();
+    EXPECT_EQ (restored.revision, 1);
+    EXPECT_EQ (restored.length, 32);
+    for (size_t i = 0; i < 32; ++i)
+    {
+        EXPECT_EQ (restored.steps[i].note, expected.steps[i].note) << i;
+        EXPECT_EQ (restored.steps[i].velocity, expected.steps[i].velocity) << i;
+        EXPECT_EQ (restored.steps[i].gate, expected.steps[i].gate) << i;
+        EXPECT_EQ (restored.steps[i].accent, expected.steps[i].accent) << i;
+        EXPECT_EQ (restored.steps[i].slide, expected.steps[i].slide) << i;
+    }
+}
+
+TEST (State, StoresTheTreeTypeAndAll162PatternPropertiesInOrder)
+{
+    ZarnixAudioProcessor processor;
+    const auto block = stateOf (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "ZARNIX_STATE");
+    EXPECT_EQ (xml->getNumChildElements(), 15);
+    for (auto* param : xml->getChildIterator())
+        EXPECT_EQ (param->getTagName(), "PARAM");
+
+    juce::StringArray expectedNames{"savedPatternLength", "savedPatternRevision"};
+    for (int i = 0; i < 32; ++i)
+        for (const auto* suffix : {"Note", "Velocity", "Gate", "Accent", "Slide"})
+            expectedNames.add (stepPropertyName (i, suffix));
+    ASSERT_EQ (xml->getNumAttributes(), 162);
+    for (int i = 0; i < 162; ++i)
+        EXPECT_EQ (xml->getAttributeName (i), expectedNames[i]);
+    EXPECT_EQ (expectedNames[7], "patternStep1Note");
+    EXPECT_EQ (expectedNames[161], "patternStep31Slide");
+    EXPECT_EQ (xml->getStringAttribute ("patternStep0Accent"), "0");
+    EXPECT_EQ (xml->getIntAttribute ("patternStep0Note"), -1);
+}
+
+TEST (State, SixteenStepStateKeepsAllThirtyTwoSteps)
+{
+    ZarnixAudioProcessor original;
+    original.setPattern (variedPattern());
+    const auto saved = stateOf (original);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (xml->getIntAttribute ("savedPatternLength"), 16);
+    EXPECT_EQ (xml->getIntAttribute ("patternStep30Note"), 60);
+
+    ZarnixAudioProcessor copy;
+    copy.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (copy.getPatternSnapshot().length, 16);
+    setPlain (copy, "patternLength", 1.0f);
+    EXPECT_EQ (copy.getPatternSnapshot().length, 32);
+    EXPECT_EQ (copy.getPatternSnapshot().steps[30].note, 60);
+}
+
+TEST (State, MissingAndOutOfRangeValues)
+{
+    ZarnixAudioProcessor processor;
+    processor.setPattern (variedPattern());
+    const auto blob = wrap (R"(<ZARNIX_STATE savedPatternLength="16" savedPatternRevision="77"
+            patternStep0Note="200" patternStep0Velocity="0" patternStep0Gate="5"
+            patternStep1Note="-4" patternStep1Accent="1" patternStep1Slide="1"
+            patternStep2Note="52" patternStep2Accent="1">
+        <PARAM id="cutoff" value="500"/><PARAM id="patternLength" value="1"/>
+        </ZARNIX_STATE>)");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_NEAR (plainOf (processor, "cutoff"), 500.0f, 0.001f);
+    const auto pattern = processor.getPatternSnapshot();
+    EXPECT_EQ (pattern.revision, 2);
+    EXPECT_EQ (pattern.length, 32); // the parameter decides, not savedPatternLength
+    EXPECT_EQ (pattern.steps[0].note, 127);
+    EXPECT_FLOAT_EQ (pattern.steps[0].velocity, 0.01f);
+    EXPECT_FLOAT_EQ (pattern.steps[0].gate, 1.0f);
+    EXPECT_EQ (pattern.steps[1].note, -1);
+    EXPECT_FALSE (pattern.steps[1].accent || pattern.steps[1].slide);
+    EXPECT_EQ (pattern.steps[2].note, 52);
+    EXPECT_TRUE (pattern.steps[2].accent);
+    for (size_t i = 3; i < 32; ++i)
+    {
+        EXPECT_EQ (pattern.steps[i].note, -1);
+        EXPECT_EQ (pattern.steps[i].velocity, 0.8f);
+        EXPECT_EQ (pattern.steps[i].gate, 0.78f);
+    }
+}
+
+TEST (State, TreeWithoutPatternRestoresParametersAndRests)
+{
+    ZarnixAudioProcessor processor;
+    processor.setPattern (variedPattern());
+    const auto blob = wrap (R"(<ZARNIX_STATE><PARAM id="drive" value="21"/></ZARNIX_STATE>)");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (plainOf (processor, "drive"), 21.0f);
+    const auto pattern = processor.getPatternSnapshot();
+    EXPECT_EQ (pattern.revision, 2);
+    for (const auto& step : pattern.steps)
+        EXPECT_EQ (step.note, -1);
+}
+
+TEST (State, MalformedBlobsChangeNothing)
+{
+    const auto good = []
+    {
+        ZarnixAudioProcessor source;
+        setPlain (source, "cutoff", 100.0f);
+        return stateOf (source);
+    }();
+    const auto withBytes = [&] (std::initializer_list<std::pair<int, juce::uint8>> edits, int size = -1)
+    {
+        juce::MemoryBlock block (good);
+        for (const auto& [index, value] : edits)
+            block[(size_t) index] = (char) value;
+        if (size >= 0)
+            block.setSize ((size_t) size);
+        return block;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    } cases[] = {
+        {"empty", {}},
+        {"eight bytes", withBytes ({}, 8)},
+        {"wrong magic", withBytes ({{0, 0x00}})},
+        {"zero length", withBytes ({{4, 0}, {5, 0}, {6, 0}, {7, 0}})},
+        {"negative length", withBytes ({{7, 0x80}})},
+        {"not xml", wrapRawText (good, "this is not < xml")},
+        {"other root type", wrap (R"(<OTHER_STATE><PARAM id="cutoff" value="900"/></OTHER_STATE>)")},
+        {"root type in other case", wrap (R"(<zarnix_state><PARAM id="cutoff" value="900"/></zarnix_state>)")},
+    };
+
+    for (const auto& c : cases)
+    {
+        ZarnixAudioProcessor processor;
+        processor.setPattern (variedPattern());
+        const auto before = fingerprint (processor);
+        processor.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
+        EXPECT_EQ (fingerprint (processor), before) << c.what;
+        EXPECT_EQ (processor.getPatternSnapshot().revision, 1) << c.what;
+    }
+}
+
+TEST (State, SurvivesRandomAndMutatedBlobs)
+{
+    ZarnixAudioProcessor source;
+    source.setPattern (variedPattern());
+    const auto good = stateOf (source);
+    juce::Random random (20261221);
+
+    ZarnixAudioProcessor processor;
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::MemoryBlock blob;
+        if (round % 3 == 0)
+        {
+            blob.setSize ((size_t) random.nextInt (64));
+            random.fillBitsRandomly (blob.getData(), blob.getSize());
+        }
+        else
+        {
+            blob = good;
+            for (int flips = 1 + random.nextInt (6); --flips >= 0;)
+                blob[(size_t) random.nextInt ((int) blob.getSize())] = (char) random.nextInt (256);
+            if (round % 3 == 2)
+                blob.setSize ((size_t) random.nextInt ((int) blob.getSize() + 1));
+        }
+
+        const auto before = fingerprint (processor);
+        const auto revisionBefore = processor.getPatternSnapshot().revision;
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        const bool accepted = xml != nullptr && xml->hasTagName ("ZARNIX_STATE");
+        if (!accepted)
+        {
+            ASSERT_EQ (fingerprint (processor), before) << "round " << round;
+            ASSERT_EQ (processor.getPatternSnapshot().revision, revisionBefore);
+        }
+
+        for (const auto& step : processor.getPatternSnapshot().steps)
+        {
+            ASSERT_TRUE (step.note >= -1 && step.note <= 127);
+            ASSERT_TRUE (step.velocity >= 0.01f && step.velocity <= 1.0f);
+            ASSERT_TRUE (step.gate >= 0.1f && step.gate <= 1.0f);
+        }
+    }
+}
