@@ -36,6 +36,12 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, int startSample, int
     if (buffer.getNumChannels() == 0 || delayLineL.empty() || numSamples <= 0)
         return;
 
+    // A stretch reaching outside the buffer is cut to it rather than written past its end.
+    jassert (startSample >= 0 && startSample + numSamples <= buffer.getNumSamples());
+    if (startSample < 0)
+        return;
+    numSamples = std::min (numSamples, buffer.getNumSamples() - startSample);
+
     while (numSamples > 0)
     {
         const int n = std::min (numSamples, maxBlockSize);
