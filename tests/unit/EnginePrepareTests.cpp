@@ -206,6 +206,21 @@ TEST (EnginePrepare, FixedFiltersHaveTheirVoicing)
                 << "filter " << c.index << " at " << rate << " Hz";
     }
 
+    // The peaks' width: for a peaking filter a2 = (1 - alpha / A) / (1 + alpha / A), with alpha = sin w0 / 2Q.
+    struct Peak
+    {
+        size_t index;
+        double frequency, gainDb, q;
+    };
+    for (const auto& p : {Peak{2, 480.0, 1.8, 0.72}, Peak{3, 2450.0, 0.5, 0.86}})
+    {
+        const auto& f = I::filters (engine)[p.index];
+        const double alphaOverA = (1.0 - f.a2) / (1.0 + f.a2);
+        const double A = std::pow (10.0, p.gainDb / 40.0);
+        const double q = std::sin (2.0 * std::numbers::pi * p.frequency / 48000.0) / (2.0 * A * alphaOverA);
+        EXPECT_NEAR (q, p.q, 1e-9) << "filter " << p.index;
+    }
+
     EXPECT_NEAR (magnitudeDb (I::filters (engine)[1], 5.0, 48000.0), 3.2, 1e-3); // shelf's full lift
     EXPECT_LT (magnitudeDb (I::filters (engine)[6], 30.0, 48000.0), -30.0);      // send high-pass
     EXPECT_LT (magnitudeDb (I::filters (engine)[5], 20000.0, 48000.0), -30.0);   // feedback low-pass
