@@ -1,16 +1,11 @@
 #include "processor/ParameterIds.h"
 #include "support/Inspectors.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-void setPlainValue (ZarnixAudioProcessor& processor, const char* id, float plain)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
 
 EngineSettings engineSettingsAfterUpdate (ZarnixAudioProcessor& processor)
 {

@@ -1,4 +1,5 @@
 #include "support/Inspectors.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ using zarnix::PatternStep;
 
 namespace
 {
-void selectLength (ZarnixAudioProcessor& processor, int choiceIndex)
-{
-    auto* parameter = processor.apvts.getParameter ("patternLength");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) choiceIndex));
-}
 
 PatternStep makeStep (int note, float velocity = 0.8f, float gate = 0.78f, bool accent = false, bool slide = false)
 {
@@ -86,7 +82,7 @@ TEST (Pattern, ConstructionPublishesTheDefault)
         EXPECT_EQ (step.note, -1);
     EXPECT_EQ (ProcessorInspector::currentStep (processor).load(), -1);
 
-    selectLength (processor, 1);
+    setPlainValue (processor, "patternLength", 1);
     EXPECT_EQ (processor.getPatternSnapshot().length, 32);
 }
 
@@ -112,7 +108,7 @@ TEST (Pattern, PublishedPatternIsSanitisedAndKeepsAllSteps)
     pattern.steps[31] = makeStep (45, 0.6f, 0.5f, false, true);
     processor.setPattern (pattern);
 
-    selectLength (processor, 1);
+    setPlainValue (processor, "patternLength", 1);
     const auto snapshot = processor.getPatternSnapshot();
     EXPECT_EQ (snapshot.steps[0].note, 127);
     EXPECT_FLOAT_EQ (snapshot.steps[0].velocity, 0.01f);
@@ -136,7 +132,7 @@ TEST (Pattern, SnapshotLengthFollowsTheParameterWithoutANewRevision)
     EXPECT_EQ (snapshot.length, 16);
     EXPECT_EQ (snapshot.steps[17].note, 50);
 
-    selectLength (processor, 1);
+    setPlainValue (processor, "patternLength", 1);
     snapshot = processor.getPatternSnapshot();
     EXPECT_EQ (snapshot.length, 32);
     EXPECT_EQ (snapshot.revision, 1);

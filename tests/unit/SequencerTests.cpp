@@ -1,6 +1,7 @@
 #include "support/FixedTempoPlayHead.h"
 #include "support/Inspectors.h"
 #include "support/MidiCapture.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,6 @@ struct SequencerFixture : ::testing::Test
         playHead = std::make_unique<FixedTempoPlayHead> (hostTempo);
         processor.setPlayHead (playHead.get());
         processor.prepareToPlay (sampleRate, blockSize);
-    }
-
-    void setLength (int steps)
-    {
-        auto* parameter = processor.apvts.getParameter ("patternLength");
-        parameter->setValueNotifyingHost (steps == 32 ? 1.0f : 0.0f);
     }
 
     void play (bool playing, bool restart = false)
@@ -281,13 +276,13 @@ TEST_F (SequencerFixture, LengthChangesTakeEffectAtTheNextStep)
     for (int i = 0; i < 32; ++i)
         pattern.steps[(size_t) i] = {40 + i, 0.8f, 0.5f, false, false};
     processor.setPattern (pattern);
-    setLength (32);
+    setPlainValue (processor, "patternLength", 1);
     play (true);
     MidiCapture capture (processor);
     capture.run (20 * 5513 - 2000, 4096); // steps 0..19 have played
     EXPECT_EQ (currentStep(), 19);
 
-    setLength (16);
+    setPlainValue (processor, "patternLength", 0);
     capture.events.clear();
     capture.run (2 * 5513, 4096);
     auto notes = capture.events;
@@ -305,7 +300,7 @@ TEST_F (SequencerFixture, LengthChangesTakeEffectAtTheNextStep)
     MidiCapture second (other);
     second.run (10 * 5011 - 1000, 4096);
     EXPECT_EQ (ProcessorInspector::currentStep (other).load(), 9);
-    other.apvts.getParameter ("patternLength")->setValueNotifyingHost (1.0f);
+    setPlainValue (other, "patternLength", 1);
     second.events.clear();
     second.run (23 * 5012, 4096);
     played.clear();

@@ -1,6 +1,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/PluginState.h"
 #include "support/Inspectors.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,6 @@ juce::MemoryBlock wrap (const juce::String& xmlText)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
     return block;
-}
-
-void setPlain (ZarnixAudioProcessor& processor, const char* id, float plain)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
-
-float plainOf (ZarnixAudioProcessor& processor, const char* id)
-{
-    return processor.apvts.getRawParameterValue (id)->load();
 }
 
 PatternState variedPattern()
@@ -65,15 +55,15 @@ juce::String fingerprint (ZarnixAudioProcessor& processor)
 TEST (State, RoundTripIntoANewProcessor)
 {
     ZarnixAudioProcessor original;
-    setPlain (original, "sample", 13);
-    setPlain (original, "octave", 2);
-    setPlain (original, "cutoff", 812.25f);
-    setPlain (original, "resonance", 0.33f);
-    setPlain (original, "decay", 1500.0f);
-    setPlain (original, "output", -17.5f);
-    setPlain (original, "reverb", 0.0f);
-    setPlain (original, "patternStyle", 5.0f);
-    setPlain (original, "patternLength", 1.0f);
+    setPlainValue (original, "sample", 13);
+    setPlainValue (original, "octave", 2);
+    setPlainValue (original, "cutoff", 812.25f);
+    setPlainValue (original, "resonance", 0.33f);
+    setPlainValue (original, "decay", 1500.0f);
+    setPlainValue (original, "output", -17.5f);
+    setPlainValue (original, "reverb", 0.0f);
+    setPlainValue (original, "patternStyle", 5.0f);
+    setPlainValue (original, "patternLength", 1.0f);
     original.setPattern (variedPattern());
     original.setPattern (variedPattern()); // revision 2, which the copy must not adopt
 
@@ -82,8 +72,8 @@ TEST (State, RoundTripIntoANewProcessor)
     copy.setStateInformation (saved.getData(), (int) saved.getSize());
 
     for (const auto* id : ParameterIds::all)
-        EXPECT_NEAR (plainOf (copy, id), plainOf (original, id),
-                     1.0e-5f * std::max (1.0f, std::abs (plainOf (original, id))))
+        EXPECT_NEAR (plainValue (copy, id), plainValue (original, id),
+                     1.0e-5f * std::max (1.0f, std::abs (plainValue (original, id))))
             << id; // the framework re-derives a restored value from its normalised form
 
     const auto restored = copy.getPatternSnapshot();
@@ -136,7 +126,7 @@ TEST (State, SixteenStepStateKeepsAllThirtyTwoSteps)
     ZarnixAudioProcessor copy;
     copy.setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (copy.getPatternSnapshot().length, 16);
-    setPlain (copy, "patternLength", 1.0f);
+    setPlainValue (copy, "patternLength", 1.0f);
     EXPECT_EQ (copy.getPatternSnapshot().length, 32);
     EXPECT_EQ (copy.getPatternSnapshot().steps[30].note, 60);
 }
@@ -153,7 +143,7 @@ TEST (State, MissingAndOutOfRangeValues)
         </ZARNIX_STATE>)");
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
-    EXPECT_NEAR (plainOf (processor, "cutoff"), 500.0f, 0.001f);
+    EXPECT_NEAR (plainValue (processor, "cutoff"), 500.0f, 0.001f);
     const auto pattern = processor.getPatternSnapshot();
     EXPECT_EQ (pattern.revision, 2);
     EXPECT_EQ (pattern.length, 32); // the parameter decides, not savedPatternLength
@@ -178,7 +168,7 @@ TEST (State, TreeWithoutPatternRestoresParametersAndRests)
     processor.setPattern (variedPattern());
     const auto blob = wrap (R"(<ZARNIX_STATE><PARAM id="drive" value="21"/></ZARNIX_STATE>)");
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_FLOAT_EQ (plainOf (processor, "drive"), 21.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "drive"), 21.0f);
     const auto pattern = processor.getPatternSnapshot();
     EXPECT_EQ (pattern.revision, 2);
     for (const auto& step : pattern.steps)
@@ -190,7 +180,7 @@ TEST (State, MalformedBlobsChangeNothing)
     const auto good = []
     {
         ZarnixAudioProcessor source;
-        setPlain (source, "cutoff", 100.0f);
+        setPlainValue (source, "cutoff", 100.0f);
         return stateOf (source);
     }();
     const auto withBytes = [&] (std::initializer_list<std::pair<int, juce::uint8>> edits, int size = -1)

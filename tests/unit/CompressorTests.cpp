@@ -1,0 +1,116 @@
+#include "engine/Compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+Compressor glue()
+{
+    Compressor c;
+    c.setup (44100.0, -14.0, 8.0, 2.6, 0.004, 0.105);
+    return c;
+}
+
+Compressor limiter()
+{
+    Compressor c;
+    c.setup (44100.0, -1.2, 1.4, 20.0, 0.001, 0.055);
+    return c;
+}
+} // namespace
+
+TEST (CompressorSetup, TimeCoefficients)
+{
+    struct Case
+    {
+        double sampleRate, seconds, expected;
+    };
+    for (const auto& c : {Case{44100.0, 0.004, 0.0056529}, Case{44100.0, 0.0, 1.0 - std::exp (-1.0 / 0.441)},
+                          Case{44100.0, -1.0, 1.0 - std::exp (-1.0 / 0.441)}, Case{48000.0, 0.105, 0.00019839}})
+    {
+        Compressor comp;
+        comp.setup (c.sampleRate, -10.0, 2.0, 4.0, c.seconds, c.seconds);
+        EXPECT_NEAR (comp.attackCoef, c.expected, 1e-7) << c.seconds << " s at " << c.sampleRate;
+        EXPECT_NEAR (comp.releaseCoef, c.expected, 1e-7) << c.seconds << " s at " << c.sampleRate;
+    }
+}
+
+TEST (CompressorSetup, StoresTheCurveAndClearsTheEnvelope)
+{
+    Compressor c;
+    c.envelope = -6.0;
+    c.setup (44100.0, -30.0, 0.0, 0.5, 0.01, 0.1); // no limits on the arguments
+    EXPECT_EQ (c.threshold, -30.0);
+    EXPECT_EQ (c.kneeWidth, 0.0);
+    EXPECT_EQ (c.ratio, 0.5);
+    EXPECT_EQ (c.envelope, 0.0);
+}
+
+TEST (CompressorCurve, GlueAndLimiterValues)
+{
+    struct Case
+    {
+        Compressor compressor;
+        double levelDb, expectedDb;
+    };
+    const Case cases[] = {
+        {glue(), -40.0, 0.0},      {glue(), -18.0, 0.0},        {glue(), -14.0, -0.61538},
+        {glue(), -10.0, -2.46154}, {glue(), 0.0, -8.61538},     {glue(), 6.0, -12.30769},
+        {limiter(), -1.9, 0.0},    {limiter(), -1.2, -0.16625}, {limiter(), 0.0, -1.14},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (c.compressor.gainComputer (c.levelDb), c.expectedDb, 1e-5)
+            << "threshold " << c.compressor.threshold << " at " << c.levelDb << " dB";
+}
+
+TEST (CompressorCurve, SoftKneeIsContinuous)
+{
+    const auto c = glue();
+    for (double edge : {-18.0, -10.0})
+        EXPECT_NEAR (c.gainComputer (edge - 1e-9), c.gainComputer (edge + 1e-9), 1e-8) << edge;
+}
+
+TEST (CompressorCurve, ZeroWidthIsAHardKnee)
+{
+    Compressor c;
+    c.setup (44100.0, -6.0, 0.0, 4.0, 0.001, 0.01);
+    const double slope = 1.0 / 4.0 - 1.0;
+
+    EXPECT_EQ (c.gainComputer (-6.0 - 1e-6), 0.0);
+    EXPECT_EQ (c.gainComputer (-6.0), 0.0);
+    EXPECT_NEAR (c.gainComputer (-6.0 + 1e-6), slope * 1e-6, 1e-15);
+    EXPECT_NEAR (c.gainComputer (0.0), slope * 6.0, 1e-12);
+    EXPECT_TRUE (std::isfinite (c.makeupGain));
+}
+
+TEST (CompressorSetup, MakeupGains)
+{
+    EXPECT_NEAR (glue().makeupGain, 1.8133, 1e-4);
+    EXPECT_NEAR (20.0 * std::log10 (glue().makeupGain), 5.169, 1e-3);
+    EXPECT_NEAR (limiter().makeupGain, 1.0819, 1e-4);
+    EXPECT_NEAR (20.0 * std::log10 (limiter().makeupGain), 0.684, 1e-3);
+}
+
+TEST (CompressorStep, AttacksWhileDeepeningAndReleasesOtherwise)
+{
+    auto c = glue();
+
+    // Full scale: the target is below the envelope, so the attack coefficient moves it.
+    const double target = c.gainComputer (0.0);
+    const double gain = c.gainStep (0.0);
+    EXPECT_NEAR (c.envelope, target * c.attackCoef, 1e-12);
+    EXPECT_NEAR (gain, std::pow (10.0, c.envelope / 20.0) * c.makeupGain, 1e-12);
+
+    // Quiet: the target 0 is above the envelope, so it recovers with the release coefficient.
+    const double before = c.envelope;
+    c.gainStep (-60.0);
+    EXPECT_NEAR (c.envelope, before + (0.0 - before) * c.releaseCoef, 1e-12);
+
+    // Held at full scale for a second, the envelope settles on the curve.
+    for (int i = 0; i < 44100; ++i)
+        c.gainStep (0.0);
+    EXPECT_NEAR (c.envelope, target, 1e-6);
+    EXPECT_NEAR (c.gainStep (0.0), std::pow (10.0, target / 20.0) * c.makeupGain, 1e-6);
+}
