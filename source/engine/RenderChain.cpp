@@ -98,8 +98,16 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
             auto* s = up.getChannelPointer (ch);
             for (size_t k = 0; k < up.getNumSamples(); ++k)
             {
-                // NaN is mapped to 0 here: it would otherwise index outside the table.
-                const float x = std::isnan (s[k]) ? 0.0f : std::clamp (s[k], -1.0f, 1.0f);
+                // NaN would index outside the table. Exact zero has no entry of its own (4095 steps put it
+                // half-way between two), and the asymmetric curve's interpolation there is not quite 0: silence
+                // would come out as a faint DC offset that feeds the delay and reverb. The curve passes through
+                // 0 at 0, so both give 0.
+                if (std::isnan (s[k]) || juce::exactlyEqual (s[k], 0.0f))
+                {
+                    s[k] = 0.0f;
+                    continue;
+                }
+                const float x = std::clamp (s[k], -1.0f, 1.0f);
                 const float p = (x + 1.0f) * 0.5f * (float) lastEntry;
                 const auto j = (unsigned int) p;
                 const float a = shaperTable[j];

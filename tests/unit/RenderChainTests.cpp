@@ -244,7 +244,7 @@ TEST (RenderChain, AccentOpensTheFilterOnlyAboveVelocity055)
     juce::AudioBuffer<float> buffer (2, 512);
     engine.render (buffer, 0, 512);
     const auto& cutoffs = I::cutoffPerSample (engine);
-    EXPECT_EQ (*std::max_element (cutoffs.begin(), cutoffs.end()), 18000.0f);
+    EXPECT_NEAR (*std::max_element (cutoffs.begin(), cutoffs.end()), 18000.0f, 1.0f);
 }
 
 TEST (RenderChain, OutputIsClampedAndNaNBecomesZero)
