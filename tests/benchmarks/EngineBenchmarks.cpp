@@ -1,0 +1,184 @@
+#include "support/FixedTempoPlayHead.h"
+#include "support/Inspectors.h"
+#include "support/Parameters.h"
+
+#include "engine/ImpulseResponse.h"
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace
+{
+constexpr int blockSizes[] = {32, 64, 128, 512, 2048};
+constexpr double sampleRates[] = {44100.0, 48000.0};
+
+// Audio seconds rendered per second of one core.
+void reportRealTimeFactor (benchmark::State& state, int blockSize, double sampleRate)
+{
+    state.counters["rtf"] =
+        benchmark::Counter ((double) blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+zarnix::PatternState busyPattern()
+{
+    zarnix::PatternState pattern;
+    pattern.length = 32;
+    for (int i = 0; i < 32; ++i)
+    {
+        auto& step = pattern.steps[(size_t) i];
+        step.note = i % 8 == 7 ? -1 : 36 + (i * 7) % 19;
+        step.velocity = 0.55f + 0.014f * (float) i;
+        step.gate = 0.35f + 0.02f * (float) i;
+        step.accent = i % 4 == 0;
+        step.slide = i % 5 == 2;
+    }
+    return pattern;
+}
+
+enum class Chain
+{
+    allEffects,
+    noDelayOrReverb,
+    noDistortion
+};
+
+void processBlockBenchmark (benchmark::State& state, Chain chain)
+{
+    const int blockSize = (int) state.range (0);
+    const double sampleRate = (double) state.range (1);
+
+    ZarnixAudioProcessor processor;
+    FixedTempoPlayHead tempo (138.0);
+    processor.setPlayHead (&tempo);
+    if (chain == Chain::noDelayOrReverb)
+    {
+        setPlainValue (processor, "delay", 0);
+        setPlainValue (processor, "reverb", 0);
+    }
+    if (chain == Chain::noDistortion)
+        setPlainValue (processor, "distortion", 0);
+    setPlainValue (processor, "patternLength", 1);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.setPattern (busyPattern());
+    ProcessorInspector::transportPlaying (processor) = true;
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    // Let the reverb's loader thread install its response, then warm up.
+    for (int i = 0; i < 20; ++i)
+    {
+        midi.clear();
+        processor.processBlock (buffer, midi);
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportRealTimeFactor (state, blockSize, sampleRate);
+}
+
+void convolutionAlone (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const double sampleRate = (double) state.range (1);
+    const auto response = generateImpulseResponse (sampleRate);
+    juce::AudioBuffer<float> ir (2, (int) response.left.size());
+    ir.copyFrom (0, 0, response.left.data(), ir.getNumSamples());
+    ir.copyFrom (1, 0, response.right.data(), ir.getNumSamples());
+
+    juce::dsp::Convolution convolution;
+    convolution.loadImpulseResponse (std::move (ir), sampleRate, juce::dsp::Convolution::Stereo::yes,
+                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    convolution.prepare ({sampleRate, (juce::uint32) blockSize, 2});
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (1);
+    const auto fill = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 0.2f - 0.1f);
+    };
+    for (int i = 0; i < 20; ++i)
+    {
+        fill();
+        juce::dsp::AudioBlock<float> block (buffer);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    fill();
+
+    for (auto _ : state)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportRealTimeFactor (state, blockSize, sampleRate);
+}
+
+void oversamplingAlone (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const double sampleRate = (double) state.range (1);
+    juce::dsp::Oversampling<float> oversampling (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
+                                                 true);
+    oversampling.initProcessing ((size_t) blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (2);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (ch, i, random.nextFloat() * 0.2f - 0.1f);
+
+    for (auto _ : state)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        auto up = oversampling.processSamplesUp (block);
+        benchmark::DoNotOptimize (up.getChannelPointer (0));
+        oversampling.processSamplesDown (block);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportRealTimeFactor (state, blockSize, sampleRate);
+}
+
+void prepareEngine (benchmark::State& state)
+{
+    const double sampleRate = (double) state.range (0);
+    SynthEngine engine;
+    for (auto _ : state)
+        engine.prepare (sampleRate, 512);
+}
+
+void loadSamples (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        SynthEngine engine;
+        engine.loadSamples();
+        benchmark::DoNotOptimize (engine.samplesReady);
+    }
+}
+
+void blockAndRateArguments (benchmark::internal::Benchmark* b)
+{
+    for (const double rate : sampleRates)
+        for (const int blockSize : blockSizes)
+            b->Args ({blockSize, (int64_t) rate});
+    b->ArgNames ({"block", "rate"});
+}
+} // namespace
+
+BENCHMARK_CAPTURE (processBlockBenchmark, all_effects, Chain::allEffects)->Apply (blockAndRateArguments);
+BENCHMARK_CAPTURE (processBlockBenchmark, no_delay_reverb, Chain::noDelayOrReverb)->Apply (blockAndRateArguments);
+BENCHMARK_CAPTURE (processBlockBenchmark, no_distortion, Chain::noDistortion)->Apply (blockAndRateArguments);
+BENCHMARK (convolutionAlone)->Apply (blockAndRateArguments);
+BENCHMARK (oversamplingAlone)->Apply (blockAndRateArguments);
+BENCHMARK (prepareEngine)->Arg (44100)->Arg (96000)->ArgName ("rate")->Unit (benchmark::kMillisecond);
+BENCHMARK (loadSamples)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,1 @@
+// Placeholder: the page's own controller script replaces this file.
