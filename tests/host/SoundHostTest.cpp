@@ -51,6 +51,47 @@ double fundamentalHz (const std::vector<float>& x, double sampleRate, double min
     }
     return 0.0;
 }
+
+/** Plays one note for a second after a short silence, checking every output sample; returns the mono mix. */
+std::vector<float> playNote (juce::AudioPluginInstance& plugin, int note, double sampleRate, int blockSize)
+{
+    std::vector<float> mono;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const int silence = 8 * blockSize; // lets the send smoothers settle on switches the host just changed
+    for (int done = 0; done < silence + (int) sampleRate; done += blockSize)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (done == silence)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        plugin.processBlock (buffer, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float l = buffer.getSample (0, i), r = buffer.getSample (1, i);
+            EXPECT_TRUE (std::isfinite (l) && std::isfinite (r) && std::abs (l) <= 1.0f && std::abs (r) <= 1.0f)
+                << l << " " << r << " at " << done + i;
+            if (done >= silence)
+                mono.push_back ((l + r) * 0.5f);
+        }
+    }
+    return mono;
+}
+
+float peakOf (const std::vector<float>& x)
+{
+    float peak = 0.0f;
+    for (const float v : x)
+        peak = std::max (peak, std::abs (v));
+    return peak;
+}
+
+void switchOff (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : HostedZarnix::ownParameters (plugin))
+        if (parameter->getName (64) == name)
+            parameter->setValueNotifyingHost (0.0f);
+}
 } // namespace
 
 TEST (VstHostSound, AMidiNotePlaysBoundedSoundAtItsPitch)
@@ -62,40 +103,26 @@ TEST (VstHostSound, AMidiNotePlaysBoundedSoundAtItsPitch)
     ASSERT_NE (plugin, nullptr) << error;
     plugin->prepareToPlay (sampleRate, blockSize);
 
-    // At the initial octave setting of -1 the note sounds an octave lower: 57 plays A2.
-    constexpr int note = 57;
+    // At the initial octave setting of -1 the note sounds an octave lower: 52 plays E2, four semitones above the
+    // default one-shot's root, so the sample is resampled.
+    constexpr int note = 52;
     const double expectedHz = 440.0 * std::pow (2.0, (note - 12 - 69) / 12.0);
 
-    std::vector<float> mono;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    float peak = 0.0f;
-    for (int done = 0; done < (int) sampleRate; done += blockSize)
-    {
-        buffer.clear();
-        juce::MidiBuffer midi;
-        if (done == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        plugin->processBlock (buffer, midi);
+    const auto withEffects = playNote (*plugin, note, sampleRate, blockSize);
+    EXPECT_GT (peakOf (withEffects), 0.1f) << "the default sound must be clearly audible";
 
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const float l = buffer.getSample (0, i), r = buffer.getSample (1, i);
-            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << done + i;
-            ASSERT_LE (std::abs (l), 1.0f);
-            ASSERT_LE (std::abs (r), 1.0f);
-            peak = std::max ({peak, std::abs (l), std::abs (r)});
-            mono.push_back ((l + r) * 0.5f);
-        }
-    }
+    // The echoes and the reverb repeat the one-shot's opening, whose sweep is not yet at pitch, over its steady
+    // part; the pitch is measured on the dry chain.
+    switchOff (*plugin, "Delay");
+    switchOff (*plugin, "Reverb");
+    const auto dry = playNote (*plugin, note, sampleRate, blockSize);
     plugin->releaseResources();
+    EXPECT_GT (peakOf (dry), 0.1f);
 
-    EXPECT_GT (peak, 0.1f) << "the note must be clearly audible";
-
-    // A stretch after the attack, while the note still sounds.
-    const std::vector<float> steady (mono.begin() + (int) (0.15 * sampleRate),
-                                     mono.begin() + (int) (0.55 * sampleRate));
+    // The one-shot's sweeps have settled by then and it has not yet faded.
+    const std::vector<float> steady (dry.begin() + (int) (0.5 * sampleRate), dry.begin() + (int) (0.75 * sampleRate));
     const double measured = fundamentalHz (steady, sampleRate);
     ASSERT_GT (measured, 0.0) << "no clear pitch";
-    EXPECT_NEAR (1200.0 * std::log2 (measured / expectedHz), 0.0, 10.0)
+    EXPECT_NEAR (1200.0 * std::log2 (measured / expectedHz), 0.0, 5.0)
         << "measured " << measured << " Hz, expected " << expectedHz << " Hz";
 }
