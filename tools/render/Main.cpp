@@ -86,6 +86,13 @@ int main (int argc, char* argv[])
             std::cout << usage;
             return 0;
         }
+        const juce::StringArray known{"--out",    "--midi",    "--note", "--hold",  "--velocity",
+                                      "--sample", "--seconds", "--rate", "--block", "--bpm"};
+        if (!known.contains (option))
+        {
+            std::cerr << "unknown option " << option << "\n" << usage;
+            return 2;
+        }
         if (!hasValue)
         {
             std::cerr << "missing value for " << option << "\n" << usage;
@@ -113,13 +120,8 @@ int main (int argc, char* argv[])
             request.sampleRate = juce::jmax (8000.0, value.getDoubleValue());
         else if (option == "--block")
             request.blockSize = juce::jlimit (1, 65536, value.getIntValue());
-        else if (option == "--bpm")
-            request.bpm = value.getDoubleValue();
         else
-        {
-            std::cerr << "unknown option " << option << "\n" << usage;
-            return 2;
-        }
+            request.bpm = value.getDoubleValue();
     }
 
     if (!allSamples)
