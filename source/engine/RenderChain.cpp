@@ -19,7 +19,7 @@ double smoothToward (double value, double target, double coef) { return value + 
 double levelInDb (float magnitude)
 {
     // Floored so that silence (and a stray NaN) cannot push the compressor envelopes to -inf or NaN.
-    const double level = magnitude > 1.0e-9f ? (double) magnitude : 1.0e-9;
+    const auto level = (double) magnitude > 1.0e-9 ? (double) magnitude : 1.0e-9;
     return 20.0 * std::log10 (level);
 }
 
