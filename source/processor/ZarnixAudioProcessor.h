@@ -45,6 +45,23 @@ public:
     /** Sanitises the pattern, stamps it with the next revision and publishes it. Message or host thread. */
     void setPattern (zarnix::PatternState pattern);
 
+    // Services for the editor, all on the message thread.
+
+    /** Sets a parameter from a plain value, inside a change gesture of its own unless one is open for it. */
+    void setParameterValue (const juce::String& parameterId, float plainValue);
+
+    /** Opens or closes the host change gesture of a parameter. */
+    void setParameterGesture (const juce::String& parameterId, bool active);
+
+    /** Queues a note played on the page for the next audio block. */
+    void queuePreviewNote (int note, float velocity, bool on);
+
+    void setTransportPlaying (bool playing, bool restart);
+    bool isTransportPlaying() const;
+
+    /** The complete picture the page shows: parameters, pattern, transport, meters and version. Takes the peak. */
+    juce::var buildUiState();
+
     juce::AudioProcessorValueTreeState apvts;
 
 private:
