@@ -32,7 +32,7 @@ TEST (PatternPlayback, PublishedPatternSoundsItsNotesAtTheStepPositions)
     for (const int s : steps)
         pattern.steps[(size_t) s] = {45, 0.8f, 0.2f, false, false};
     processor.setPattern (pattern);
-    ProcessorInspector::transportPlaying (processor) = true;
+    processor.setTransportPlaying (true, false);
 
     std::vector<float> out;
     for (int done = 0; done < 44100 * 2; done += 512)

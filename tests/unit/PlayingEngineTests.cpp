@@ -93,7 +93,7 @@ TEST (PlayingEngine, EveryOutputSampleIsFiniteAndWithinFullScaleUnderStress)
         processor.setPlayHead (&head);
         processor.prepareToPlay (config.sampleRate, config.maxBlock);
         processor.setPattern (randomPattern (random));
-        ProcessorInspector::transportPlaying (processor) = true;
+        processor.setTransportPlaying (true, false);
 
         juce::AudioBuffer<float> buffer (config.channels, config.maxBlock);
         juce::MidiBuffer midi;
@@ -139,7 +139,7 @@ TEST (PlayingEngine, BlockCallbackWithEveryEffectPlayingDoesNotAllocate)
     auto pattern = randomPattern (random);
     pattern.length = 16;
     processor.setPattern (pattern);
-    ProcessorInspector::transportPlaying (processor) = true;
+    processor.setTransportPlaying (true, false);
 
     juce::AudioBuffer<float> buffer (2, maxBlock);
     juce::MidiBuffer midi;

@@ -312,7 +312,7 @@ TEST (RenderChain, DelayRepeatsEvery075BeatsAt132BpmWhateverTheHostTempo)
         processor.setPlayHead (&tempo);
         processor.apvts.getParameter ("distortion")->setValueNotifyingHost (0.0f);
         processor.apvts.getParameter ("reverb")->setValueNotifyingHost (0.0f);
-        ProcessorInspector::transportPlaying (processor) = true; // the sequencer runs, an empty pattern
+        processor.setTransportPlaying (true, false); // the sequencer runs, an empty pattern
 
         // An impulse-like one-shot, quiet enough to keep the compressor and limiter at rest.
         auto& engine = ProcessorInspector::engine (processor);

@@ -1,8 +1,7 @@
 #include "OfflineRender.h"
 
 #include "DemoPattern.h"
-#include "support/FixedTempoPlayHead.h"
-#include "support/Inspectors.h"
+#include "processor/ZarnixAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,6 +10,23 @@
 namespace
 {
 constexpr double tailSeconds = 3.0;
+
+/** The host's transport as the sequencer sees it: only the tempo. */
+class TempoPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit TempoPlayHead (double tempo) : bpm (tempo) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        return info;
+    }
+
+private:
+    double bpm;
+};
 
 struct TimedEvent
 {
@@ -51,12 +67,12 @@ RenderResult renderOffline (const RenderRequest& request)
 {
     RenderResult result;
     ZarnixAudioProcessor processor;
-    FixedTempoPlayHead playHead (request.bpm);
+    TempoPlayHead playHead (request.bpm);
     processor.setPlayHead (&playHead);
     if (request.sampleSlot >= 0)
         selectSample (processor, request.sampleSlot);
     processor.prepareToPlay (request.sampleRate, request.blockSize);
-    const double rate = ProcessorInspector::currentSampleRate (processor);
+    const double rate = std::max (request.sampleRate, 8000.0); // the processor's own floor
 
     std::vector<TimedEvent> events;
     double seconds = request.seconds;
@@ -83,8 +99,7 @@ RenderResult renderOffline (const RenderRequest& request)
     else
     {
         processor.setPattern (makeDemoPattern());
-        // The page's transport switch; the tool has no page.
-        ProcessorInspector::transportPlaying (processor) = true;
+        processor.setTransportPlaying (true, false);
         if (seconds < 0.0)
             seconds = 8.0;
     }
