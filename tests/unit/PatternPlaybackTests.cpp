@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-// The sequencer heard through the whole chain: a published pattern with the transport on sounds its notes where
-// its steps fall.
+// Notes from the sequencer and from the page, heard through the whole chain. A published pattern with the
+// transport on sounds its notes where its steps fall.
 
 TEST (PatternPlayback, PublishedPatternSoundsItsNotesAtTheStepPositions)
 {
@@ -61,4 +61,25 @@ TEST (PatternPlayback, PublishedPatternSoundsItsNotesAtTheStepPositions)
     // Between notes the gate ends each one and the release lets it fall away.
     const auto quietAt = (size_t) (onsets[1] - 300);
     EXPECT_LT (out[quietAt], 0.01f);
+}
+
+TEST (PagePlayback, AQueuedPreviewNoteSoundsThroughTheChain)
+{
+    ZarnixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+
+    processor.queuePreviewNote (48, 0.85f, true);
+    float loudest = 0.0f;
+    for (int b = 0; b < 20; ++b)
+    {
+        midi.clear();
+        processor.processBlock (buffer, midi);
+        loudest = std::max (loudest, buffer.getMagnitude (0, 512));
+    }
+    EXPECT_GT (loudest, 0.1f);
 }
