@@ -163,6 +163,10 @@ TEST (PlayingEngine, BlockCallbackWithEveryEffectPlayingDoesNotAllocate)
                 processor.apvts.getParameter ("sample")->setValueNotifyingHost (random.nextFloat());
             if (b % 40 == 0)
                 head.bpm = 60.0 + 200.0 * random.nextDouble();
+            if (b % 5 == 0)
+                processor.queuePreviewNote (40 + b % 12, 0.85f, b % 10 == 0); // notes played on the page
+            if (b % 50 == 25)
+                processor.setTransportPlaying (true, true);
 
             const int n = b % 5 == 0 ? maxBlock : 1 + random.nextInt (maxBlock);
             buffer.setSize (2, n, false, false, true);
