@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -71,6 +72,9 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         auto frame = renderVoice (mainVoice);
         for (auto& tail : tailVoices)
         {
+            // Most tails are silent most of the time; an inactive one would only add zero.
+            if (!tail.active)
+                continue;
             const auto t = renderVoice (tail);
             frame.left += t.left;
             frame.right += t.right;
@@ -83,7 +87,9 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         const double t = filterEnvTime;
         const double e =
             std::clamp (t < 0.004 ? t / 0.004 : std::max (1.0 - (t - 0.004) / decaySeconds, 0.0), 0.0, 1.0);
-        cutoffPerSample[(size_t) i] = (float) (baseCutoff * std::pow (peakCutoff / baseCutoff, e));
+        // Once the envelope has run out the power is exactly 1; most of the time between notes.
+        cutoffPerSample[(size_t) i] =
+            (float) (e > 0.0 ? baseCutoff * std::pow (peakCutoff / baseCutoff, e) : baseCutoff);
         filterEnvTime += 1.0 / sampleRate;
     }
 
@@ -135,16 +141,33 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
     auto* sendR = reverbBuffer.getWritePointer (1);
     auto& lowPass = filters[0];
 
+    // The low-pass is redesigned every sample, but its inputs often hold still (a settled resonance, a cutoff
+    // whose envelope has ended): the transcendental parts are then taken from the previous sample.
+    double lastFrequency = -1.0, lastCos = 1.0, lastSin = 0.0;
+    double lastResonanceDb = std::numeric_limits<double>::quiet_NaN(), lastQ = 1.0;
+    uint64_t readIndex = (delayWriteIndex + lineLength - delayWhole) % lineLength;
+
     for (int i = 0; i < n; ++i)
     {
         resonanceDb = smoothToward (resonanceDb, resonanceTarget, smoothCoef18ms);
 
         // Redesigned every sample so the envelope sweeps smoothly; the filter's state carries on.
         const double f = std::clamp ((double) cutoffPerSample[(size_t) i], 1.0, nyquistLimit);
-        const double w = twoPi * f / sampleRate;
-        const double q = std::max (std::pow (10.0, resonanceDb / 20.0), 0.001);
-        const double cw = std::cos (w);
-        const double alpha = std::sin (w) / (2.0 * q);
+        if (f != lastFrequency)
+        {
+            const double w = twoPi * f / sampleRate;
+            lastFrequency = f;
+            lastCos = std::cos (w);
+            lastSin = std::sin (w);
+        }
+        if (resonanceDb != lastResonanceDb)
+        {
+            lastResonanceDb = resonanceDb;
+            lastQ = std::max (std::pow (10.0, resonanceDb / 20.0), 0.001);
+        }
+        const double q = lastQ;
+        const double cw = lastCos;
+        const double alpha = lastSin / (2.0 * q);
         const double a0 = 1.0 + alpha;
         lowPass.b0 = lowPass.b2 = (1.0 - cw) / 2.0 / a0;
         lowPass.b1 = (1.0 - cw) / a0;
@@ -154,8 +177,9 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         delaySend = smoothToward (delaySend, delaySendTarget, smoothCoef18ms);
         reverbSend = smoothToward (reverbSend, reverbSendTarget, smoothCoef22ms);
 
-        const auto r = (size_t) ((delayWriteIndex + lineLength - delayWhole) % lineLength);
-        const auto r1 = (size_t) ((r + lineLength - 1) % lineLength);
+        // The read and write positions move together, one step a sample, wrapping at the line's end.
+        const auto r = (size_t) readIndex;
+        const auto r1 = (size_t) (readIndex == 0 ? lineLength - 1 : readIndex - 1);
         const auto w0 = (size_t) delayWriteIndex;
 
         const auto channelPass = [&] (float input, int ch, std::vector<float>& line, float* mix, float* send)
@@ -174,7 +198,10 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         channelPass (voiceL[i], 0, delayLineL, mixL, sendL);
         channelPass (voiceR[i], 1, delayLineR, mixR, sendR);
 
-        delayWriteIndex = (delayWriteIndex + 1) % lineLength;
+        if (++delayWriteIndex == lineLength)
+            delayWriteIndex = 0;
+        if (++readIndex == lineLength)
+            readIndex = 0;
     }
 
     // Pass 4: the convolution reverb, in place on the send.
