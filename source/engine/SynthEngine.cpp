@@ -101,9 +101,6 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
         reverb.loadImpulseResponse (std::move (responseBuffer), sampleRate, juce::dsp::Convolution::Stereo::yes,
                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
     }
-    // The convolution partitions its response by the block size it is prepared for: tiny blocks would mean tens of
-    // thousands of partitions and far slower than real time. It takes any shorter chunk at no extra latency.
-    constexpr int smallestReverbPartition = 64;
     reverb.prepare ({sampleRate, (juce::uint32) std::max (maxBlockSize, smallestReverbPartition), 2});
 
     // Two seconds, plus room for the interpolated read one sample behind the tap.

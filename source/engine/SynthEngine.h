@@ -32,6 +32,10 @@ public:
     static constexpr int shaperTableSize = 4096;
     static constexpr int maxHeldNotes = 128;
 
+    /** The reverb partitions its response by the block size it is prepared for; tiny host blocks would make tens of
+        thousands of partitions, so it is prepared for at least this many samples (shorter chunks cost no latency). */
+    static constexpr int smallestReverbPartition = 64;
+
     SynthEngine();
     ~SynthEngine();
 

@@ -95,7 +95,8 @@ void convolutionAlone (benchmark::State& state)
     juce::dsp::Convolution convolution;
     convolution.loadImpulseResponse (std::move (ir), sampleRate, juce::dsp::Convolution::Stereo::yes,
                                      juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-    convolution.prepare ({sampleRate, (juce::uint32) blockSize, 2});
+    // Prepared as the engine prepares its reverb: with its smallest partition.
+    convolution.prepare ({sampleRate, (juce::uint32) std::max (blockSize, SynthEngine::smallestReverbPartition), 2});
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::Random random (1);
