@@ -1,5 +1,6 @@
+#include "HostedZarnix.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -19,19 +20,6 @@ int expectedOversamplerLatency()
 
 TEST (VstHostLatency, HostIsToldTheOversamplersLatency)
 {
-    juce::AudioPluginFormatManager manager;
-    juce::addDefaultFormatsToManager (manager);
-
-    juce::AudioPluginFormat* vst3 = nullptr;
-    for (int i = 0; i < manager.getNumFormats(); ++i)
-        if (manager.getFormat (i)->getName() == juce::VST3PluginFormat::getFormatName())
-            vst3 = manager.getFormat (i);
-    ASSERT_NE (vst3, nullptr);
-
-    juce::OwnedArray<juce::PluginDescription> types;
-    vst3->findAllTypesForFile (types, ZARNIX_VST3_BUNDLE);
-    ASSERT_FALSE (types.isEmpty()) << ZARNIX_VST3_BUNDLE;
-
     const int expected = expectedOversamplerLatency();
     EXPECT_GT (expected, 0);
 
@@ -39,7 +27,7 @@ TEST (VstHostLatency, HostIsToldTheOversamplersLatency)
     {
         SCOPED_TRACE (sampleRate);
         juce::String error;
-        auto plugin = manager.createPluginInstance (*types[0], sampleRate, 512, error);
+        auto plugin = HostedZarnix::create (sampleRate, 512, error);
         ASSERT_NE (plugin, nullptr) << error;
 
         plugin->prepareToPlay (sampleRate, 512);
