@@ -12,7 +12,9 @@
 # machine's own JUCE 9 is used).
 set -euo pipefail
 
-cacheDir="${ZARNIX_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zarnix}"
+# A service environment may come without HOME; the account's home is the same place.
+home="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
+cacheDir="${ZARNIX_CACHE_DIR:-${XDG_CACHE_HOME:-$home/.cache}/zarnix}"
 
 log() { printf 'bootstrap: %s\n' "$*" >&2; }
 
