@@ -18,20 +18,17 @@ void designBiquad (Biquad& filter, int type, double frequency, double q, double 
     // Low- and high-pass take a resonance in dB; the floor keeps alpha finite.
     const bool resonanceInDb = type == BiquadType::lowPass || type == BiquadType::highPass;
     const double Q = std::max (resonanceInDb ? std::pow (10.0, q / 20.0) : q, 0.001);
-    const double alpha = sw / (2.0 * Q);
+    if (type == BiquadType::lowPass)
+    {
+        setLowPassCoefficients (filter, cw, sw, Q);
+        return;
+    }
 
+    const double alpha = sw / (2.0 * Q);
     double b0, b1, b2, a0, a1, a2;
 
     switch (type)
     {
-        case BiquadType::lowPass:
-            b0 = (1.0 - cw) / 2.0;
-            b1 = 1.0 - cw;
-            b2 = (1.0 - cw) / 2.0;
-            a0 = 1.0 + alpha;
-            a1 = -2.0 * cw;
-            a2 = 1.0 - alpha;
-            break;
 
         case BiquadType::highPass:
             b0 = (1.0 + cw) / 2.0;

@@ -33,6 +33,18 @@ enum
 };
 }
 
+/** The resonant low-pass from its frequency's cosine and sine and its quality factor. Split out so that a filter
+    redesigned every sample can reuse the trigonometry while its frequency holds still. */
+inline void setLowPassCoefficients (Biquad& filter, double cosW, double sinW, double quality) noexcept
+{
+    const double alpha = sinW / (2.0 * quality);
+    const double a0 = 1.0 + alpha;
+    filter.b0 = filter.b2 = (1.0 - cosW) / 2.0 / a0;
+    filter.b1 = (1.0 - cosW) / a0;
+    filter.a1 = -2.0 * cosW / a0;
+    filter.a2 = (1.0 - alpha) / a0;
+}
+
 /** Writes the five coefficients for the type (0 low-pass, 1 high-pass, 2 low shelf, 3 peaking, anything else a
     low shelf) and leaves the state alone, so a running filter can be redesigned. For low- and high-pass q is a
     resonance in dB; for the peaking filter it is the plain quality factor; shelves ignore it. */

@@ -1,5 +1,6 @@
 #include "SynthEngine.h"
 
+#include "SafeLimit.h"
 #include <algorithm>
 #include <cmath>
 
@@ -45,7 +46,7 @@ void SynthEngine::noteOn (int note, float velocity)
 
     pushHeldNote (note);
     currentNote = note;
-    lastVelocity = velocity >= 0.0f ? std::min (velocity, 1.0f) : 0.0f;
+    lastVelocity = limitToRange (velocity, 0.0f, 1.0f);
 
     if (legato)
     {

@@ -153,26 +153,19 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
 
         // Redesigned every sample so the envelope sweeps smoothly; the filter's state carries on.
         const double f = std::clamp ((double) cutoffPerSample[(size_t) i], 1.0, nyquistLimit);
-        if (f != lastFrequency)
+        if (!juce::exactlyEqual (f, lastFrequency))
         {
             const double w = twoPi * f / sampleRate;
             lastFrequency = f;
             lastCos = std::cos (w);
             lastSin = std::sin (w);
         }
-        if (resonanceDb != lastResonanceDb)
+        if (!juce::exactlyEqual (resonanceDb, lastResonanceDb))
         {
             lastResonanceDb = resonanceDb;
             lastQ = std::max (std::pow (10.0, resonanceDb / 20.0), 0.001);
         }
-        const double q = lastQ;
-        const double cw = lastCos;
-        const double alpha = lastSin / (2.0 * q);
-        const double a0 = 1.0 + alpha;
-        lowPass.b0 = lowPass.b2 = (1.0 - cw) / 2.0 / a0;
-        lowPass.b1 = (1.0 - cw) / a0;
-        lowPass.a1 = -2.0 * cw / a0;
-        lowPass.a2 = (1.0 - alpha) / a0;
+        setLowPassCoefficients (lowPass, lastCos, lastSin, lastQ);
 
         delaySend = smoothToward (delaySend, delaySendTarget, smoothCoef18ms);
         reverbSend = smoothToward (reverbSend, reverbSendTarget, smoothCoef22ms);

@@ -1,6 +1,7 @@
 #include "SynthEngine.h"
 
 #include "ImpulseResponse.h"
+#include "SafeLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,6 @@
 namespace
 {
 constexpr double minimumSampleRate = 8000.0;
-
-/** Limits a setting to its range; a value that is not a number takes the lower limit, so that a faulty host
-    value cannot poison the filters' state or make the shaper table rebuild on every block. */
-float clampSetting (float value, float lowest, float highest)
-{
-    return value >= lowest ? std::min (value, highest) : lowest;
-}
 
 struct FixedFilter
 {
@@ -46,14 +40,14 @@ void SynthEngine::setParameters (const EngineSettings& newSettings)
     settings = newSettings;
     settings.sampleIndex = std::clamp (settings.sampleIndex, 0, numSampleSlots - 1);
     settings.octave = std::clamp (settings.octave, -1, 1);
-    settings.cutoff = clampSetting (settings.cutoff, 35.0f, 16000.0f);
-    settings.resonance = clampSetting (settings.resonance, 0.0f, 1.0f);
-    settings.envelope = clampSetting (settings.envelope, 0.0f, 1.0f);
-    settings.decay = clampSetting (settings.decay, 40.0f, 1800.0f);
-    settings.accent = clampSetting (settings.accent, 0.0f, 1.0f);
-    settings.glide = clampSetting (settings.glide, 0.0f, 500.0f);
-    settings.drive = clampSetting (settings.drive, 0.0f, 30.0f);
-    settings.output = clampSetting (settings.output, -24.0f, 6.0f);
+    settings.cutoff = limitToRange (settings.cutoff, 35.0f, 16000.0f);
+    settings.resonance = limitToRange (settings.resonance, 0.0f, 1.0f);
+    settings.envelope = limitToRange (settings.envelope, 0.0f, 1.0f);
+    settings.decay = limitToRange (settings.decay, 40.0f, 1800.0f);
+    settings.accent = limitToRange (settings.accent, 0.0f, 1.0f);
+    settings.glide = limitToRange (settings.glide, 0.0f, 500.0f);
+    settings.drive = limitToRange (settings.drive, 0.0f, 30.0f);
+    settings.output = limitToRange (settings.output, -24.0f, 6.0f);
 
     // The glide time is where the pitch has covered 99 % of the way (4.6 time constants); 1 ms at the least.
     const double tau = std::max ((double) settings.glide / 1000.0 / 4.6, 0.001);

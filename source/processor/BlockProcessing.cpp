@@ -90,6 +90,7 @@ void ZarnixAudioProcessor::renderSequencer (juce::MidiBuffer& midi, int numSampl
     }
 
     const auto pattern = getPatternSnapshot();
+    const int length = zarnix::normalisePatternLength (pattern.length); // for the whole block
     const double samplesPerStep = currentSampleRate * 60.0 / getHostBpm() * 0.25;
 
     int pos = 0;
@@ -128,7 +129,6 @@ void ZarnixAudioProcessor::renderSequencer (juce::MidiBuffer& midi, int numSampl
         if (stepDue)
         {
             triggerStep (midi, pos, pattern, samplesPerStep);
-            const int length = zarnix::normalisePatternLength (pattern.length);
             stepIndex = (stepIndex + 1) % length;
             samplesUntilNextStep += samplesPerStep;
         }

@@ -1,5 +1,6 @@
 #include "PatternState.h"
 
+#include "engine/SafeLimit.h"
 #include <algorithm>
 
 namespace zarnix
@@ -23,11 +24,8 @@ PatternStep sanitiseStep (PatternStep step)
         step.note = std::min (step.note, int32_t{127});
     }
 
-    // std::clamp would let a NaN through; a step must always leave legal.
-    const auto limit = [] (float value, float low, float high)
-    { return value >= low ? (value <= high ? value : high) : low; };
-    step.velocity = limit (step.velocity, 0.01f, 1.0f);
-    step.gate = limit (step.gate, 0.1f, 1.0f);
+    step.velocity = limitToRange (step.velocity, 0.01f, 1.0f);
+    step.gate = limitToRange (step.gate, 0.1f, 1.0f);
     return step;
 }
 

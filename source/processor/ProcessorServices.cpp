@@ -1,5 +1,6 @@
 #include "ParameterIds.h"
 #include "ZarnixAudioProcessor.h"
+#include "engine/SafeLimit.h"
 
 void ZarnixAudioProcessor::setParameterValue (const juce::String& parameterId, float plainValue)
 {
@@ -43,8 +44,7 @@ void ZarnixAudioProcessor::setParameterGesture (const juce::String& parameterId,
 void ZarnixAudioProcessor::queuePreviewNote (int note, float velocity, bool on)
 {
     note = juce::jlimit (0, 127, note);
-    // A NaN velocity takes the quietest audible one, like anything below it.
-    velocity = velocity >= 0.01f ? juce::jmin (velocity, 1.0f) : 0.01f;
+    velocity = limitToRange (velocity, 0.01f, 1.0f); // never a silent note-on
     auto message = on ? juce::MidiMessage::noteOn (1, note, velocity) : juce::MidiMessage::noteOff (1, note);
     message.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
     midiCollector.addMessageToQueue (message);

@@ -61,7 +61,7 @@ void processBlockBenchmark (benchmark::State& state, Chain chain)
     setPlainValue (processor, "patternLength", 1);
     processor.prepareToPlay (sampleRate, blockSize);
     processor.setPattern (busyPattern());
-    ProcessorInspector::transportPlaying (processor) = true;
+    processor.setTransportPlaying (true, false);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;

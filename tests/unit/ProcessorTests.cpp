@@ -79,7 +79,7 @@ TEST (Processor, PrepareResetsTheSequencerButNotTheTransport)
 {
     ZarnixAudioProcessor processor;
     processor.prepareToPlay (44100.0, 512);
-    ProcessorInspector::transportPlaying (processor) = true;
+    processor.setTransportPlaying (true, false);
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;

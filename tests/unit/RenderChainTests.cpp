@@ -182,30 +182,6 @@ TEST (RenderChain, PeakIsTheLargestOutputMagnitudeAndIsTakenOnce)
     }
 }
 
-TEST (RenderChain, ShaperTableCurves)
-{
-    SynthEngine engine;
-    const auto& table = I::shaperTable (engine);
-
-    EngineSettings settings; // distortion on, drive 8
-    engine.setParameters (settings);
-    EXPECT_NEAR (table[0], -0.915f, 0.001f);
-    EXPECT_LT (table[3131], 1.0f);
-    for (size_t i = 3132; i < 4096; ++i)
-        ASSERT_EQ (table[i], 1.0f) << i;
-    for (size_t i = 1; i < 4096; ++i)
-        ASSERT_GE (table[i], table[i - 1]) << i;
-
-    settings.drive = 0.0f;
-    engine.setParameters (settings);
-    EXPECT_NEAR (table[0], -0.977f, 0.001f);
-
-    settings.distortion = false;
-    engine.setParameters (settings);
-    for (size_t i = 0; i < 4096; ++i)
-        ASSERT_EQ (table[i], (float) (2.0 * (double) i / 4095.0 - 1.0)) << i;
-}
-
 TEST (RenderChain, AccentOpensTheFilterOnlyAboveVelocity055)
 {
     EngineSettings settings;

@@ -40,12 +40,7 @@ struct SequencerFixture : ::testing::Test
         processor.prepareToPlay (sampleRate, blockSize);
     }
 
-    void play (bool playing, bool restart = false)
-    {
-        if (restart)
-            ProcessorInspector::restartRequested (processor) = true;
-        ProcessorInspector::transportPlaying (processor) = playing;
-    }
+    void play (bool playing, bool restart = false) { processor.setTransportPlaying (playing, restart); }
 
     int currentStep() { return ProcessorInspector::currentStep (processor).load(); }
 
@@ -64,7 +59,7 @@ TEST_F (SequencerFixture, StepsAndGatesLandOnWholeSamplesForAnyBlockSize)
         fresh.setPlayHead (&tempo);
         fresh.prepareToPlay (44100.0, blockSize);
         fresh.setPattern (allNotes (48, 0.5f));
-        ProcessorInspector::transportPlaying (fresh) = true;
+        fresh.setTransportPlaying (true, false);
 
         MidiCapture capture (fresh);
         capture.run (22051, blockSize);
@@ -115,7 +110,7 @@ TEST_F (SequencerFixture, SlowestAndFastestTempoSpaceTheSteps)
         fresh.setPlayHead (&head);
         fresh.prepareToPlay (44100.0, 512);
         fresh.setPattern (allNotes (40, 0.5f));
-        ProcessorInspector::transportPlaying (fresh) = true;
+        fresh.setTransportPlaying (true, false);
         MidiCapture capture (fresh);
         capture.run (secondStep + 1, 512);
         EXPECT_EQ (capture.positionsOf (true), (std::vector<juce::int64>{0, secondStep})) << tempo;
@@ -260,7 +255,7 @@ TEST_F (SequencerFixture, VelocityBytes)
         ZarnixAudioProcessor fresh;
         fresh.prepareToPlay (44100.0, 512);
         fresh.setPattern (patternOf ({{40, c.velocity, 0.5f, c.accent, false}}));
-        ProcessorInspector::transportPlaying (fresh) = true;
+        fresh.setTransportPlaying (true, false);
         MidiCapture capture (fresh);
         capture.run (64, 64);
         ASSERT_EQ (capture.events.size(), 1u);
@@ -296,7 +291,7 @@ TEST_F (SequencerFixture, LengthChangesTakeEffectAtTheNextStep)
     ZarnixAudioProcessor other;
     other.prepareToPlay (44100.0, 4096);
     other.setPattern (pattern);
-    ProcessorInspector::transportPlaying (other) = true;
+    other.setTransportPlaying (true, false);
     MidiCapture second (other);
     second.run (10 * 5011 - 1000, 4096);
     EXPECT_EQ (ProcessorInspector::currentStep (other).load(), 9);

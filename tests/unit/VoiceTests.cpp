@@ -1,4 +1,4 @@
-#include "support/Inspectors.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,6 @@ protected:
             fillSlot (slot, 2, 44100, 1.0f);
         I::sampleRate (engine) = engineRate;
         I::glideCoef (engine) = 0.01;
-    }
-
-    static void fillSlot (SampleSlot& slot, int channels, int frames, float value)
-    {
-        slot.buffer.setSize (channels, frames);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::fill (slot.buffer.getWritePointer (ch), value, frames);
-        slot.sourceSampleRate = 44100.0;
-        slot.rootNote = 36;
     }
 
     Voice& mainVoice() { return I::mainVoice (engine); }
