@@ -8,7 +8,7 @@ configureAndBuild() {
     local juceRoot
     juceRoot=$(bash "$zarnixRoot/scripts/bootstrap.sh")
     cmake -S "$zarnixRoot" -B "$buildDir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNIX_JUCE_ROOT="$juceRoot" >/dev/null
-    cmake --build "$buildDir" --parallel "$(nproc)" "$@"
+    cmake --build "$buildDir" --parallel "${ZARNIX_JOBS:-$(nproc)}" "$@"
 }
 
 # Starts a private Xvfb when there is no display, for the tests and tools that open windows.

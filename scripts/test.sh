@@ -4,4 +4,4 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/common.sh"
 
 configureAndBuild
 ensureDisplay
-ctest --test-dir "$buildDir" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$buildDir" --output-on-failure --parallel "${ZARNIX_JOBS:-$(nproc)}"
