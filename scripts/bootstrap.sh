@@ -32,6 +32,8 @@ systemPackages=(
 
 installMissingPackages() {
     local missing=()
+    # The page tests run on Node.js; a machine that has its own (newer) Node keeps it.
+    command -v node >/dev/null 2>&1 || systemPackages+=(nodejs)
     for p in "${systemPackages[@]}"; do
         if ! dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
             missing+=("$p")
