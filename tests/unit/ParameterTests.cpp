@@ -69,7 +69,16 @@ TEST (Parameters, LayoutMatchesTheHostContractInOrder)
         if (kind == "float")
             EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
         else if (kind == "switch")
-            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+        {
+            // Shown to hosts as the framework shows a boolean parameter: two steps, "Off" and "On".
+            EXPECT_TRUE (ranged->isBoolean());
+            EXPECT_TRUE (ranged->isDiscrete());
+            EXPECT_EQ (ranged->getNumSteps(), 2);
+            EXPECT_EQ (ranged->getText (0.0f, 10), "Off");
+            EXPECT_EQ (ranged->getText (1.0f, 10), "On");
+            EXPECT_FLOAT_EQ (ranged->getValueForText ("on"), 1.0f);
+            EXPECT_FLOAT_EQ (ranged->getValueForText ("Off"), 0.0f);
+        }
         else
         {
             auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged);
