@@ -196,4 +196,6 @@ TEST (Standalone, WithoutADisplayItRunsAndQuitsWhenAsked)
     }
     EXPECT_TRUE (ended) << "the app did not quit when asked";
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+    // Its settings are written as it shuts down in order.
+    EXPECT_TRUE (home.getFile().getChildFile (".config/Zarnix.settings").existsAsFile());
 }
