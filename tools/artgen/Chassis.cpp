@@ -366,14 +366,15 @@ void drawPatternSection (juce::Graphics& g, const Fonts& fonts)
     drawRaisedPlate (g, lay::togglePiano, 7.0f, rgb (0x34332c), rgb (0x141510));
     drawDarkText (g, "SHOW PIANO", makeFont (fonts.extraBold, 16.0f, 0.06f), lay::togglePiano,
                   juce::Justification::centred, rgb (0xe3bb56));
-    const Rect hidden (1054.0f, 1110.0f, 180.0f, 46.0f);
-    drawRaisedPlate (g, hidden, 7.0f, rgb (0x30332e), rgb (0x10120f));
+    // Kept inside the patch's opaque middle, shadow and all, so that nothing of it shows through the faded rim.
+    const Rect hidden (1064.0f, 1113.0f, 160.0f, 31.0f);
+    drawRaisedPlate (g, hidden, 6.0f, rgb (0x30332e), rgb (0x10120f));
     juce::Path play;
-    play.addTriangle (hidden.getX() + 58.0f, hidden.getCentreY() - 7.0f, hidden.getX() + 58.0f,
-                      hidden.getCentreY() + 7.0f, hidden.getX() + 70.0f, hidden.getCentreY());
+    play.addTriangle (hidden.getX() + 54.0f, hidden.getCentreY() - 6.0f, hidden.getX() + 54.0f,
+                      hidden.getCentreY() + 6.0f, hidden.getX() + 64.0f, hidden.getCentreY());
     g.setColour (plateText);
     g.fillPath (play);
-    drawDarkText (g, "PLAY", makeFont (fonts.extraBold, 16.0f, 0.08f), hidden.withTrimmedLeft (78.0f),
+    drawDarkText (g, "PLAY", makeFont (fonts.extraBold, 14.0f, 0.08f), hidden.withTrimmedLeft (71.0f),
                   juce::Justification::centredLeft, plateText);
 }
 
@@ -449,8 +450,13 @@ void drawWear (juce::Graphics& g)
     juce::Graphics::ScopedSaveState save (g);
     for (const auto& knob : lay::knobs)
         g.excludeClipRegion (Rect (82.0f, 82.0f).withCentre (knob.centre()).getSmallestIntegerContainer());
-    // The status patch has hard edges: nothing may run under it.
+    // The patches and the metal they show stay clean: a scratch would be cut off at their edges.
     g.excludeClipRegion (lay::patternStatus.expanded (6.0f).getSmallestIntegerContainer());
+    g.excludeClipRegion (
+        lay::patternStatus.translated (0.0f, lay::statusSourceOffset).expanded (6.0f).getSmallestIntegerContainer());
+    g.excludeClipRegion (lay::coverPatch.getUnion (lay::coverPatch.translated (0.0f, lay::coverSourceOffset))
+                             .expanded (6.0f)
+                             .getSmallestIntegerContainer());
 
     Rng rng (0x5eed0001u);
     for (int i = 0; i < 14; ++i)

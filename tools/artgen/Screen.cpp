@@ -15,16 +15,23 @@ void addLight (juce::Image& image, const juce::Image& light, float gain)
 {
     juce::Image::BitmapData dst (image, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData src (light, juce::Image::BitmapData::readOnly);
+    // Light adds up, then rolls off softly towards white instead of clipping into flat bands.
+    const auto add = [gain] (uint8_t base, uint8_t extra)
+    {
+        float v = (float) base + gain * (float) extra;
+        if (v > 150.0f)
+            v = 150.0f + 105.0f * (1.0f - std::exp (-(v - 150.0f) / 105.0f));
+        return (uint8_t) std::lround (v);
+    };
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
         {
-            const auto l = src.getPixelColour (x, y);
+            // Premultiplied, so that the faint edge of a glow adds little.
+            const auto l = *reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (x, y));
             const auto d = dst.getPixelColour (x, y);
-            const auto channel = [&] (uint8_t a, uint8_t b)
-            { return (uint8_t) std::min (255.0f, (float) a + gain * (float) b); };
             dst.setPixelColour (x, y,
-                                juce::Colour (channel (d.getRed(), l.getRed()), channel (d.getGreen(), l.getGreen()),
-                                              channel (d.getBlue(), l.getBlue())));
+                                juce::Colour (add (d.getRed(), l.getRed()), add (d.getGreen(), l.getGreen()),
+                                              add (d.getBlue(), l.getBlue())));
         }
 }
 
@@ -85,16 +92,16 @@ juce::Image renderScreen()
         }
     }
 
-    auto wide = drawLayer (side, side, [] (juce::Graphics& g) { drawFace (g, rgb (0xf5b82a), 1.3f); });
-    blur (wide, 11);
-    auto near = drawLayer (side, side, [] (juce::Graphics& g) { drawFace (g, rgb (0xf5cf36), 1.0f); });
+    auto wide = drawLayer (side, side, [] (juce::Graphics& g) { drawFace (g, rgb (0xf5b82a), 1.6f); });
+    blur (wide, 7);
+    auto near = drawLayer (side, side, [] (juce::Graphics& g) { drawFace (g, rgb (0xf5cf36), 1.25f); });
     auto halo = near.createCopy();
-    blur (halo, 3);
+    blur (halo, 2);
     auto core = drawLayer (side, side, [] (juce::Graphics& g) { drawFace (g, rgb (0xfff4b8), 0.45f); });
-    addLight (screen, wide, 0.16f);
-    addLight (screen, halo, 0.6f);
+    addLight (screen, wide, 1.3f);
+    addLight (screen, halo, 0.8f);
     addLight (screen, near, 0.7f);
-    addLight (screen, core, 0.45f);
+    addLight (screen, core, 0.5f);
 
     // The tube darkens towards its rim.
     juce::Image::BitmapData data (screen, juce::Image::BitmapData::readWrite);
