@@ -29,7 +29,6 @@ double levelInDb (float magnitude)
 float finiteOrZero (float x) { return std::isfinite (x) ? x : 0.0f; }
 
 float safeOutput (float x) { return std::clamp (finiteOrZero (x), -1.0f, 1.0f); }
-
 } // namespace
 
 void SynthEngine::settleDcBlockers()
