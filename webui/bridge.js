@@ -21,7 +21,12 @@
         drive: 8,
         output: -6,
     };
-    const noteNames = ["C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B"];
+    // Written as escapes, so the texts survive a view that decodes the script in another character set.
+    const sharp = "\u266f";
+    const noteNames = ["C", `C${sharp}`, "D", `D${sharp}`, "E", "F", `F${sharp}`, "G", `G${sharp}`, "A", `A${sharp}`, "B"];
+    const restName = "\u2014";
+    const separator = " \u00b7 ";
+    const minusSign = "\u2212";
     const keyMap = new Map([
         ["a", 48], ["w", 49], ["s", 50], ["e", 51], ["d", 52], ["f", 53], ["t", 54],
         ["g", 55], ["y", 56], ["h", 57], ["u", 58], ["j", 59], ["k", 60],
@@ -155,7 +160,7 @@
             case "drive":
                 return `${number.toFixed(1)} dB`;
             case "output": {
-                const sign = number > 0 ? "+" : number < 0 ? "\u2212" : "";
+                const sign = number > 0 ? "+" : number < 0 ? minusSign : "";
                 return `${sign}${Math.abs(number).toFixed(1)} dB`;
             }
             default:
@@ -452,7 +457,7 @@
 
     function midiNoteName(note) {
         if (note < 0)
-            return "—";
+            return restName;
         return `${noteNames[note % 12]}${Math.floor(note / 12)}`;
     }
 
@@ -501,8 +506,8 @@
         if (grid.childElementCount !== stepButtons.length)
             grid.replaceChildren(...stepButtons);
 
-        const label = state.scaleLabel === "" ? "" : `${state.scaleLabel} · `;
-        patternStatus.textContent = `${state.playing ? "Playing" : "Stopped"} · ${label}${state.patternLength} steps`;
+        const label = state.scaleLabel === "" ? "" : `${state.scaleLabel}${separator}`;
+        patternStatus.textContent = `${state.playing ? "Playing" : "Stopped"}${separator}${label}${state.patternLength} steps`;
     }
 
     function sendPattern() {
