@@ -31,7 +31,7 @@ systemPackages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     # The page tests drive Debian's Chromium; the page's font and the artwork's fonts.
-    chromium fonts-inter fonts-liberation2 fonts-bebas-neue fonts-opendin
+    chromium fonts-inter fonts-liberation2 fonts-bebas-neue
 )
 
 installMissingPackages() {
