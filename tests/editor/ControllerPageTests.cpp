@@ -39,15 +39,9 @@ struct ControllerPage : ::testing::Test
         onMessageThread ([this] { processor = nullptr; });
     }
 
-    juce::var pageValue (const juce::String& expression)
-    {
-        const auto result = session->evaluate ("JSON.stringify(" + expression + ")");
-        return result.ok ? juce::JSON::fromString (result.value.toString()) : juce::var();
-    }
-
     juce::String pageText (const juce::String& selector)
     {
-        return pageValue ("document.querySelector('" + selector + "').textContent").toString();
+        return session->valueOf ("document.querySelector('" + selector + "').textContent").toString();
     }
 
     void setFromHost (const char* id, float plainValue)
@@ -80,8 +74,8 @@ TEST_F (ControllerPage, StartsByItselfFollowsTheHostAndPlaysAGeneratedPattern)
     ASSERT_TRUE (session->waitForScript ("window.__zarnixWatch.states >= 2"));
 
     // Everything that start-up builds is there.
-    EXPECT_EQ ((int) pageValue ("document.querySelectorAll('#patternGrid .pattern-step').length"), 32);
-    EXPECT_EQ ((int) pageValue ("document.querySelectorAll('#keyboard .key').length"), 25);
+    EXPECT_EQ ((int) session->valueOf ("document.querySelectorAll('#patternGrid .pattern-step').length"), 32);
+    EXPECT_EQ ((int) session->valueOf ("document.querySelectorAll('#keyboard .key').length"), 25);
     // Compared in the page: the framework hands script results back to C++ without their UTF-8 intact.
     EXPECT_TRUE (
         session->waitForScript ("document.getElementById('patternStatus').textContent === 'Stopped \\u00b7 16 steps'"));
@@ -111,8 +105,9 @@ TEST_F (ControllerPage, StartsByItselfFollowsTheHostAndPlaysAGeneratedPattern)
     ASSERT_TRUE (
         session->waitForScript ("window.__zarnixWatch.last.patternRevision === " + juce::String (published.revision)));
     // What the processor holds is what the page shows.
-    const auto titles = pageValue ("[...document.querySelectorAll('#patternGrid .pattern-step')].map(s => s.title)");
-    const auto pushed = pageValue ("window.__zarnixWatch.last.pattern");
+    const auto titles =
+        session->valueOf ("[...document.querySelectorAll('#patternGrid .pattern-step')].map(s => s.title)");
+    const auto pushed = session->valueOf ("window.__zarnixWatch.last.pattern");
     ASSERT_EQ (titles.size(), 32);
     ASSERT_EQ (pushed.size(), 32);
     for (int i = 0; i < 32; ++i)
@@ -135,5 +130,5 @@ TEST_F (ControllerPage, StartsByItselfFollowsTheHostAndPlaysAGeneratedPattern)
     ASSERT_TRUE (session->evaluate ("document.getElementById('stopPattern').click(); true").ok);
     ASSERT_TRUE (waitUntil ([this] { return !processor->isTransportPlaying(); }));
 
-    EXPECT_EQ (juce::JSON::toString (pageValue ("window.__zarnixWatch.errors")), "[]");
+    EXPECT_EQ (juce::JSON::toString (session->valueOf ("window.__zarnixWatch.errors")), "[]");
 }
