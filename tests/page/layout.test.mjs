@@ -186,6 +186,26 @@ for (const width of [720, 768, 1254]) {
             assertNear(inner.key[3], 43 * unit, 'key block height');
         });
 
+        it('keeps small texts and the focus outline above their pixel floors', async () => {
+            await page.keyboard.press('Tab');
+            const sizes = await page.evaluate(() => {
+                const focused = getComputedStyle(document.activeElement);
+                return [
+                    parseFloat(getComputedStyle(document.querySelector('#patternLength > span')).fontSize),
+                    parseFloat(getComputedStyle(document.querySelector('#patternLength button')).fontSize),
+                    parseFloat(focused.outlineWidth),
+                    parseFloat(focused.outlineOffset),
+                    focused.outlineColor,
+                ];
+            });
+            assertNear(sizes[0], Math.max(9, 11 * unit), 'Steps label', 0.01);
+            assertNear(sizes[1], Math.max(10, 12 * unit), 'length buttons', 0.01);
+            assertNear(sizes[2], Math.max(2, 2 * unit), 'focus outline width', 0.01);
+            assertNear(sizes[3], Math.max(2, 2 * unit), 'focus outline offset', 0.01);
+            assert.equal(sizes[4], 'rgb(255, 242, 167)');
+            await page.evaluate(() => document.activeElement.blur());
+        });
+
         it('generates no box for the grouping regions', async () => {
             const looks = await page.evaluate(() => ['.topbar', '.rack', '.rack-head', '.brand', '.actions', '.sample-panel',
                 '.knob-grid', '.effects-panel', '.effect-buttons', '.pattern-panel', '.pattern-actions', '.control-group']

@@ -2,9 +2,11 @@
 // what shows is the markup's own initial state.
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
-import { launchBrowser, openPage } from './support/browser.mjs';
+import { launchBrowser, openPage, webuiDir } from './support/browser.mjs';
 
 const expectedIds = [
     'generatePattern', 'midiDrop', 'stopPattern', 'presetPrevious', 'presetStatus', 'presetNext', 'randomPreset',
@@ -79,6 +81,18 @@ describe('document head', () => {
         assert.deepEqual(texture, [1600, 1200, true]);
         assert.ok(requests.some((r) => r.path === 'assets/texture.svg' && r.status === 200));
     });
+});
+
+describe('encoding', () => {
+    // The editor serves the files with a bare type and WebKitGTK then reads the markup as Latin-1, whatever
+    // its meta element says: the files keep every other character as a reference or an escape.
+    for (const name of ['index.html', 'premium.css', 'reference.css', 'vst.css']) {
+        it(`keeps ${name} ASCII`, () => {
+            const bytes = readFileSync(path.join(webuiDir, name));
+            const offending = bytes.findIndex((b) => b > 0x7e || (b < 0x20 && b !== 0x0a && b !== 0x09));
+            assert.equal(offending, -1, `${name}: byte ${bytes[offending]} at offset ${offending}`);
+        });
+    }
 });
 
 describe('body', () => {

@@ -77,8 +77,8 @@ void paintMetal (juce::Image& panel)
     }
 }
 
-// Paints the bare paint of `from` over `to`, fading out at the edges, so that a patch of the page that shows
-// `to` in place of `from` continues the metal around it.
+// Paints the finished panel at `from` over `to`, fading out at the edges, so that a patch of the page that
+// shows `to` in place of `from` continues the panel around it.
 void copyPaint (juce::Image& panel, Rect from, Rect to, float feather)
 {
     const auto source = panel.getClippedImage (from.toNearestInt()).createCopy();
@@ -362,10 +362,16 @@ void drawPatternSection (juce::Graphics& g, const Fonts& fonts)
         drawRaisedPlate (g, step, 4.0f, rgb (0x20221e), rgb (0x181a16));
     }
 
-    // The piano toggle's plate with its printed legend, and the button that the cover patch hides.
+    // The piano toggle's plate with its printed legend.
     drawRaisedPlate (g, lay::togglePiano, 7.0f, rgb (0x34332c), rgb (0x141510));
     drawDarkText (g, "SHOW PIANO", makeFont (fonts.extraBold, 16.0f, 0.06f), lay::togglePiano,
                   juce::Justification::centred, rgb (0xe3bb56));
+}
+
+// What the two patches of the page hide: a button the page does not have and the status line it writes live.
+// Painted last, after their clean surroundings have been copied to where the patches take their metal from.
+void drawPatchedPrinting (juce::Graphics& g, const Fonts& fonts)
+{
     // Kept inside the patch's opaque middle, shadow and all, so that nothing of it shows through the faded rim.
     const Rect hidden (1064.0f, 1113.0f, 160.0f, 31.0f);
     drawRaisedPlate (g, hidden, 6.0f, rgb (0x30332e), rgb (0x10120f));
@@ -376,6 +382,12 @@ void drawPatternSection (juce::Graphics& g, const Fonts& fonts)
     g.fillPath (play);
     drawDarkText (g, "PLAY", makeFont (fonts.extraBold, 14.0f, 0.08f), hidden.withTrimmedLeft (71.0f),
                   juce::Justification::centredLeft, plateText);
+
+    const auto font = makeFont (fonts.medium, 13.0f);
+    drawDarkText (g, utf8 ("16 steps \xc2\xb7 Press the"), font, Rect (50.0f, 1098.0f, 177.0f, 10.0f),
+                  juce::Justification::topLeft, ink);
+    drawDarkText (g, "smiley to generate", font, Rect (50.0f, 1116.0f, 177.0f, 10.0f), juce::Justification::topLeft,
+                  ink);
 }
 
 // All printing in one layer, so that it can wear off the paint together.
@@ -415,10 +427,6 @@ juce::Image printLegends (const Fonts& fonts)
 
             drawDarkText (g, "ACID PATTERN", makeFont (fonts.black, 15.0f, 0.1f), Rect (50.0f, 1068.0f, 190.0f, 12.0f),
                           juce::Justification::topLeft, ink);
-            drawDarkText (g, utf8 ("16 steps \xc2\xb7 Press the"), makeFont (fonts.medium, 13.0f),
-                          Rect (50.0f, 1098.0f, 177.0f, 10.0f), juce::Justification::topLeft, ink);
-            drawDarkText (g, "smiley to generate", makeFont (fonts.medium, 13.0f), Rect (50.0f, 1116.0f, 177.0f, 10.0f),
-                          juce::Justification::topLeft, ink);
 
             drawDarkText (g, utf8 ("TOLVANE  \xc2\xb7  ZARNIX MONOPHONIC BASS SYNTHESIZER  \xc2\xb7  1.0.2"),
                           makeFont (fonts.bold, 10.0f, 0.3f), Rect (239.0f, 1225.0f, 790.0f, 10.0f),
@@ -450,13 +458,8 @@ void drawWear (juce::Graphics& g)
     juce::Graphics::ScopedSaveState save (g);
     for (const auto& knob : lay::knobs)
         g.excludeClipRegion (Rect (82.0f, 82.0f).withCentre (knob.centre()).getSmallestIntegerContainer());
-    // The patches and the metal they show stay clean: a scratch would be cut off at their edges.
-    g.excludeClipRegion (lay::patternStatus.expanded (6.0f).getSmallestIntegerContainer());
-    g.excludeClipRegion (
-        lay::patternStatus.translated (0.0f, lay::statusSourceOffset).expanded (6.0f).getSmallestIntegerContainer());
-    g.excludeClipRegion (lay::coverPatch.getUnion (lay::coverPatch.translated (0.0f, lay::coverSourceOffset))
-                             .expanded (6.0f)
-                             .getSmallestIntegerContainer());
+    // The metal that the cover patch shows stays bare, or its scratches would show twice.
+    g.excludeClipRegion (lay::coverPatch.translated (0.0f, lay::coverSourceOffset).getSmallestIntegerContainer());
 
     Rng rng (0x5eed0001u);
     for (int i = 0; i < 14; ++i)
@@ -538,8 +541,6 @@ juce::Image renderChassis (const Fonts& fonts)
 {
     juce::Image panel (juce::Image::ARGB, size, size, false, juce::SoftwareImageType());
     paintMetal (panel);
-    copyPaint (panel, lay::patternStatus, lay::patternStatus.translated (0.0f, lay::statusSourceOffset), 8.0f);
-    copyPaint (panel, lay::coverPatch, lay::coverPatch.translated (0.0f, lay::coverSourceOffset), 8.0f);
     {
         juce::Graphics g (panel);
         drawSeam (g, 164.0f);
@@ -567,6 +568,15 @@ juce::Image renderChassis (const Fonts& fonts)
 
         for (const auto& knob : lay::knobs)
             drawKnobCap (g, knob.centre(), knob.artworkAngle());
+    }
+    // The status patch has hard edges: it shows an exact copy of its surroundings, reaching 6 pixels past it
+    // and fading out there. The cover patch fades its own edges over clean metal and needs no copy.
+    copyPaint (panel, lay::patternStatus.expanded (6.0f),
+               lay::patternStatus.translated (0.0f, lay::statusSourceOffset).expanded (6.0f), 6.0f);
+
+    {
+        juce::Graphics g (panel);
+        drawPatchedPrinting (g, fonts);
     }
     return panel;
 }
