@@ -86,7 +86,7 @@
     const presetStatus = byId("presetStatus");
     const generateButton = byId("generatePattern");
     const stopButton = byId("stopPattern");
-    const screen = byId("raveScreen");
+    const raveScreen = byId("raveScreen");
     const grid = byId("patternGrid");
     const patternStatus = byId("patternStatus");
     const toast = byId("toast");
@@ -446,8 +446,8 @@
             scopeSamples = next.scope;
 
         generateButton.classList.toggle("playing", state.playing);
-        screen.classList.toggle("playing", state.playing || state.peak > 0.006);
-        screen.classList.toggle("meter-hot", state.peak > 0.52);
+        raveScreen.classList.toggle("playing", state.playing || state.peak > 0.006);
+        raveScreen.classList.toggle("meter-hot", state.peak > 0.52);
         stopButton.disabled = !state.playing;
 
         renderPattern();
@@ -599,7 +599,7 @@
             state.currentStep = -1;
 
         generateButton.classList.toggle("playing", playing);
-        screen.classList.toggle("playing", playing);
+        raveScreen.classList.toggle("playing", playing);
         stopButton.disabled = !playing;
         emit("transport", { playing, restart });
         renderPattern();
