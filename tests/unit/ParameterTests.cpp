@@ -238,6 +238,14 @@ TEST (Parameters, WhateverAHostWritesEveryParameterStaysFiniteAndInRange)
         const auto parameters = processor.buildUiState()["parameters"];
         for (const auto& row : parameterTable)
             EXPECT_TRUE (std::isfinite ((double) parameters[row.id])) << row.id;
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            EXPECT_TRUE (std::isfinite (param->getDoubleAttribute ("value", (double) nan)))
+                << param->getStringAttribute ("id") << " saved as " << param->getStringAttribute ("value");
     }
 
     // The page's services snap in the same way.
