@@ -28,6 +28,7 @@ systemPackages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    python3-mido xdotool
 )
 
 installMissingPackages() {
