@@ -1,5 +1,6 @@
 #include "ZarnixAudioProcessorEditor.h"
 
+#include "BrokenPipeGuard.h"
 #include "processor/ZarnixAudioProcessor.h"
 
 void ZarnixAudioProcessorEditor::timerCallback()
@@ -8,7 +9,9 @@ void ZarnixAudioProcessorEditor::timerCallback()
         return;
 
     // Built and the peak taken on every tick, also while hidden, so a sent "peak" covers only its own tick.
-    webView->emitEventIfBrowserIsVisible ("state", audioProcessor.buildUiState());
+    const auto state = audioProcessor.buildUiState();
+    const ScopedBrokenPipeGuard guard;
+    webView->emitEventIfBrowserIsVisible ("state", state);
 }
 
 void ZarnixAudioProcessorEditor::sendNotification (const juce::String& message, bool isError)
@@ -20,5 +23,6 @@ void ZarnixAudioProcessorEditor::sendNotification (const juce::String& message, 
     const juce::var payload (object);
     object->setProperty ("message", message);
     object->setProperty ("error", isError);
+    const ScopedBrokenPipeGuard guard;
     webView->emitEventIfBrowserIsVisible ("notification", payload);
 }

@@ -1,5 +1,6 @@
 #include "ZarnixAudioProcessorEditor.h"
 
+#include "BrokenPipeGuard.h"
 #include "PageResources.h"
 #include "processor/ParameterIds.h"
 #include "processor/ZarnixAudioProcessor.h"
@@ -17,6 +18,7 @@ constexpr int pushIntervalMs = 33;
 ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit), audioProcessor (processorToEdit)
 {
+    const ScopedBrokenPipeGuard guard; // the browser's child process may fail to start
     webView = std::make_unique<juce::WebBrowserComponent> (createBrowserOptions());
     addAndMakeVisible (*webView);
 
@@ -35,6 +37,7 @@ ZarnixAudioProcessorEditor::~ZarnixAudioProcessorEditor()
     for (const auto* id : knobParameterIds)
         audioProcessor.setParameterGesture (id, false);
     // The listeners and the provider point at this editor: they go before anything else of it.
+    const ScopedBrokenPipeGuard guard; // telling a child process that has gone to quit
     webView.reset();
 }
 
