@@ -36,7 +36,7 @@ ZarnixAudioProcessorEditor::~ZarnixAudioProcessorEditor()
     stopTimer();
     for (const auto* id : knobParameterIds)
         audioProcessor.setParameterGesture (id, false);
-    // The listeners and the provider point at this editor: they go before anything else of it.
+    // The listeners point at this editor: they go before anything else of it.
     const ScopedBrokenPipeGuard guard; // telling a child process that has gone to quit
     webView.reset();
 }

@@ -52,6 +52,13 @@ void printSummary (const std::map<std::string, double>& times)
             std::printf ("%6d %6d | %10.1f %10.1f %10.1f | %10.1f %10.1f | %7.2f %7.2f %7.2f\n", rate, block, rtf (all),
                          rtf (noDr), rtf (noDist), rtf (conv), rtf (over), ratio (all), ratio (noDr), ratio (noDist));
         }
+
+    const double build = find ("buildUiState");
+    const double push = find ("buildAndSerialiseUiState");
+    if (push > 0.0)
+        std::printf ("\nOne state push on the message thread: %.1f us (building %.1f us, JSON text %.1f us), "
+                     "%.2f %% of its 33 ms interval\n",
+                     push * 1.0e6, build * 1.0e6, (push - build) * 1.0e6, push / 0.033 * 100.0);
 }
 
 void printMemory()

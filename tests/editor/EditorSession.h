@@ -110,6 +110,20 @@ public:
         return false;
     }
 
+    /** Emits an event from the page to the editor, as the page's script does; the payload is JSON text. */
+    bool emit (const juce::String& eventId, const juce::String& payloadJson)
+    {
+        return evaluate ("window.__JUCE__.backend.emitEvent(" + eventId.quoted ('\'') + ", " + payloadJson + "); true")
+            .ok;
+    }
+
+    /** The value of an expression in the page, carried over as JSON; void when it cannot be had. */
+    juce::var valueOf (const juce::String& expression)
+    {
+        const auto result = evaluate ("JSON.stringify(" + expression + ")");
+        return result.ok ? juce::JSON::fromString (result.value.toString()) : juce::var();
+    }
+
     /** The page from the resource provider has finished loading and the framework's bridge is in place. */
     bool waitForPage()
     {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <sys/types.h>
@@ -44,12 +45,57 @@ inline juce::Array<pid_t> runningChildProcesses (const juce::String& commandLine
     return found;
 }
 
-/** Resident memory of a process in bytes, 0 when it is gone. */
-inline juce::int64 residentBytes (pid_t pid)
+/** A "Name: value kB" figure of a file under /proc/<pid>, in bytes; 0 when the process is gone. */
+inline juce::int64 procMemoryFigure (pid_t pid, const char* file, const char* name)
 {
-    const auto status = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/status"));
-    for (const auto& line : juce::StringArray::fromLines (status))
-        if (line.startsWith ("VmRSS:"))
+    const auto text = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/" + file));
+    for (const auto& line : juce::StringArray::fromLines (text))
+        if (line.startsWith (juce::String (name) + ":"))
             return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
     return 0;
+}
+
+struct TreeMemory
+{
+    juce::int64 resident = 0;     // each process's own resident set: shared pages count once per process
+    juce::int64 proportional = 0; // shared pages split among the processes that map them
+    int processes = 0;
+};
+
+/** Memory of this process and of every process it started, directly or not (a browser view's child starts the
+    engine's own processes). */
+inline TreeMemory processTreeMemory()
+{
+    std::map<pid_t, pid_t> parents;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto pid = (pid_t) entry.getFile().getFileName().getIntValue();
+        if (pid <= 0)
+            continue;
+        const auto stat = juce::String (readProcFile (entry.getFile().getFullPathName() + "/stat"));
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if (fields.size() >= 2)
+            parents[pid] = (pid_t) fields[1].getIntValue();
+    }
+
+    const auto self = (pid_t) getpid();
+    TreeMemory total;
+    for (const auto& [pid, parent] : parents)
+    {
+        for (auto ancestor = pid; ancestor > 1;)
+        {
+            if (ancestor == self)
+            {
+                total.resident += procMemoryFigure (pid, "status", "VmRSS");
+                total.proportional += procMemoryFigure (pid, "smaps_rollup", "Pss");
+                ++total.processes;
+                break;
+            }
+            const auto found = parents.find (ancestor);
+            ancestor = found == parents.end() ? 0 : found->second;
+        }
+    }
+    return total;
 }
