@@ -14,6 +14,7 @@ constexpr double delayReferenceBpm = 132.0;
 constexpr float delayFeedback = 0.36f;
 constexpr float delayReturn = 0.76f;
 constexpr float reverbReturn = 0.72f;
+constexpr double dcBlockerSilence = 1.0e-10; // -200 dB
 
 double smoothToward (double value, double target, double coef) { return value + (target - value) * coef; }
 
@@ -24,13 +25,21 @@ double levelInDb (float magnitude)
     return 20.0 * std::log10 (level);
 }
 
-float safeOutput (float x)
-{
-    if (!std::isfinite (x))
-        return 0.0f;
-    return std::clamp (x, -1.0f, 1.0f);
-}
+// Also keeps one stray NaN from staying in the output offset filter's memory for good.
+float finiteOrZero (float x) { return std::isfinite (x) ? x : 0.0f; }
+
+float safeOutput (float x) { return std::clamp (finiteOrZero (x), -1.0f, 1.0f); }
 } // namespace
+
+void SynthEngine::settleDcBlockers()
+{
+    // The offset filters ring out far longer than the rest of the chain: once their memory is far below anything
+    // audible, silence is made exact again instead of trailing tiny values (and, in the end, denormals).
+    for (auto* blocker : {&shaperDcBlocker, &outputDcBlocker})
+        for (int ch = 0; ch < 2; ++ch)
+            if (std::max (std::abs (blocker->z1[ch]), std::abs (blocker->z2[ch])) < dcBlockerSilence)
+                blocker->z1[ch] = blocker->z2[ch] = 0.0;
+}
 
 void SynthEngine::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
@@ -177,7 +186,7 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
 
         const auto channelPass = [&] (float input, int ch, std::vector<float>& line, float* mix, float* send)
         {
-            float e = input;
+            float e = shaperDcBlocker.process (input, ch);
             for (int stage = 0; stage <= 4; ++stage)
                 e = filters[(size_t) stage].process (e, ch);
 
@@ -225,8 +234,8 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         const float r1 = gg * aR * og;
 
         const auto gl = (float) limiter.gainStep (levelInDb (std::max (std::abs (r1), std::abs (l1))));
-        const float oL = safeOutput (gl * l1);
-        const float oR = safeOutput (gl * r1);
+        const float oL = safeOutput (outputDcBlocker.process (finiteOrZero (gl * l1), 0));
+        const float oR = safeOutput (outputDcBlocker.process (finiteOrZero (gl * r1), 1));
         const float mono = (oR + oL) * 0.5f;
 
         if (monoOutput)
@@ -245,6 +254,7 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
     }
 
     scopeWritePosition.store (scopePos, std::memory_order_relaxed);
+    settleDcBlockers();
 
     // Raised, never lowered: the editor's exchange with 0 is the only thing that lowers it.
     auto previous = peakLevel.load();
