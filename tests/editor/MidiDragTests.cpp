@@ -97,33 +97,23 @@ struct MidiDrag : MidiExportSession
     // A test that stopped half-way must not leave the button down for the next one.
     ~MidiDrag() override { xdotool ({"mouseup", "1"}); }
 
-    /** A stand-in for the page's MIDI area with the same contract: its drag start sends "midiDrag" and cancels the
-        page's own drag. It counts the clicks it gets. Returns its centre on the screen. */
-    juce::Point<int> placeMidiArea()
+    /** Opens the editor and waits until the page's controller has wired its controls and announced the page. */
+    void openPage()
     {
-        const auto placed = session->evaluate (R"(
-            (() => {
-                const area = document.createElement('div');
-                area.id = 'testMidiArea';
-                area.draggable = true;
-                area.textContent = 'Drag MIDI to DAW';
-                area.style.cssText = 'position:fixed;left:60px;top:60px;width:240px;height:90px;z-index:1000;' +
-                                     'background:#d8b75c;';
-                window.__zarnixMidiTest.clicks = 0;
-                area.addEventListener('click', () => window.__zarnixMidiTest.clicks++);
-                area.addEventListener('dragstart', event => {
-                    event.dataTransfer.setData('text/plain', 'Zarnix MIDI');
-                    event.dataTransfer.effectAllowed = 'copy';
-                    window.__JUCE__.backend.emitEvent('midiDrag', {});
-                    event.preventDefault();
-                });
-                document.body.appendChild(area);
-                const r = area.getBoundingClientRect();
-                return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
-            })())");
-        EXPECT_TRUE (placed.ok) << placed.error;
+        open();
+        ASSERT_TRUE (waitUntil ([this] { return EditorInspector::pageReady (editor()); }));
+    }
+
+    /** The centre of the page's MIDI area on the screen. */
+    juce::Point<int> midiArea()
+    {
+        const auto centre = session->valueOf (R"((() => {
+            const r = document.getElementById('midiDrop').getBoundingClientRect();
+            return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
+        })())");
+        EXPECT_EQ (centre.size(), 2);
         const auto origin = onMessageThread ([this] { return editor().getScreenPosition(); });
-        return origin + juce::Point<int> ((int) placed.value[0], (int) placed.value[1]);
+        return origin + juce::Point<int> ((int) centre[0], (int) centre[1]);
     }
 
     juce::File dragFile()
@@ -146,17 +136,39 @@ struct MidiDrag : MidiExportSession
         return true; // the handler has run to its end: it sets the file first and starts the drag in the same call
     }
 
-    int pageClicks() { return (int) pageValue ("window.__zarnixMidiTest.clicks"); }
+    /** The pointer is free: a real click reaches the page, on a corner of the panel where no control sits. */
+    void expectThePageToTakeAClick()
+    {
+        const auto at = onMessageThread ([this] { return editor().getScreenPosition(); }) + juce::Point<int> (12, 12);
+        ASSERT_TRUE (session
+                         ->evaluate ("window.__zarnixMidiTest.clicks = 0; document.addEventListener('click', () => "
+                                     "window.__zarnixMidiTest.clicks++, true); true")
+                         .ok);
+        ASSERT_TRUE (xdotool (pointerAt (at)));
+        ASSERT_TRUE (xdotool ({"click", "1"}));
+        EXPECT_TRUE (session->waitForScript ("window.__zarnixMidiTest.clicks >= 1"));
+    }
 
-    int notificationCount() { return (int) pageValue ("window.__zarnixMidiTest.notifications.length"); }
+    /** A real click on the MIDI area saves into Downloads, and the page's toast says where: the pointer is free
+        and the page takes clicks. */
+    void expectAClickToSave (juce::Point<int> area, const juce::String& savedName)
+    {
+        ASSERT_TRUE (xdotool (pointerAt (area)));
+        ASSERT_TRUE (xdotool ({"click", "1"}));
+        const auto message = "MIDI saved: " + downloads().getChildFile (savedName).getFullPathName();
+        EXPECT_EQ (nextNotifications(), message + " | no error");
+        EXPECT_TRUE (
+            session->waitForScript ("document.getElementById('toast').textContent === " + message.quoted ('\'') +
+                                    " && !document.getElementById('toast').classList.contains('error')"));
+    }
 };
 } // namespace
 
 TEST_F (MidiDrag, ADragFromTheMidiAreaDropsTheFileOnAnotherWindow)
 {
     onMessageThread ([this] { processor->setPattern (patternOf ({{0, note (36)}})); });
-    open();
-    const auto area = placeMidiArea();
+    openPage();
+    const auto area = midiArea();
     DropTarget target ({900, 100, 300, 300});
     ASSERT_TRUE (target.started);
     ASSERT_TRUE (target.waitForLine ("ready"));
@@ -178,38 +190,46 @@ TEST_F (MidiDrag, ADragFromTheMidiAreaDropsTheFileOnAnotherWindow)
     EXPECT_EQ (file.getParentDirectory().getFullPathName(), exportFolder().getFullPathName());
     juce::String error;
     EXPECT_TRUE (readWithIndependentReader (file, error).contains ("0 note_on ch0 24 102")) << error;
-    EXPECT_EQ (notificationCount(), 0); // a drag that starts reports nothing
+    EXPECT_EQ ((int) pageValue ("window.__zarnixMidiTest.notifications.length"), 0) << "a drag that starts reports "
+                                                                                       "nothing";
 
-    // The pointer is free again and the page takes clicks as before.
-    ASSERT_TRUE (xdotool (pointerAt (area)));
-    ASSERT_TRUE (xdotool ({"click", "1"}));
-    EXPECT_TRUE (session->waitForScript ("window.__zarnixMidiTest.clicks >= 1"));
+    expectThePageToTakeAClick();
+    EXPECT_TRUE (file.existsAsFile()); // the dragged file stays
 }
 
 TEST_F (MidiDrag, ADragReleasedOverNoTargetEndsQuietly)
 {
-    open();
-    const auto area = placeMidiArea();
+    openPage();
+    const auto area = midiArea();
     ASSERT_TRUE (beginDragAt (area));
     ASSERT_TRUE (xdotool (pointerAt ({1100, 900})));
     ASSERT_TRUE (xdotool ({"mouseup", "1"}));
 
-    ASSERT_TRUE (xdotool (pointerAt (area)));
-    ASSERT_TRUE (xdotool ({"click", "1"}));
-    EXPECT_TRUE (session->waitForScript ("window.__zarnixMidiTest.clicks >= 1"));
-    EXPECT_EQ (notificationCount(), 0);
+    expectThePageToTakeAClick();
+    EXPECT_EQ ((int) pageValue ("window.__zarnixMidiTest.notifications.length"), 0);
 }
 
 TEST_F (MidiDrag, ADragEventWithoutAHeldButtonStartsNoDrag)
 {
-    open();
-    const auto area = placeMidiArea();
+    openPage();
     emitFromPage ("midiDrag");
     EXPECT_EQ (nextNotifications(), "Start dragging from the MIDI area and move outside the plug-in | error");
+    EXPECT_TRUE (session->waitForScript ("document.getElementById('toast').classList.contains('error')"));
     EXPECT_TRUE (dragFile().existsAsFile()); // written all the same, and named as the latest drag's file
 
-    // No grab holds the pointer: the next click reaches the page.
-    ASSERT_TRUE (xdotool (pointerAt (area)));
-    ASSERT_TRUE (xdotool ({"click", "1"}));
-    EXPECT_TRUE (session->waitForScript ("window.__zarnixMidiTest.clicks >= 1"));
+    expectThePageToTakeAClick(); // no grab holds the pointer
+}
+
+TEST_F (MidiDrag, AClickOnTheMidiAreaSavesAndThePageShowsWhere)
+{
+    onMessageThread ([this] { processor->setPattern (patternOf ({{0, note (40)}})); });
+    openPage();
+    const auto area = midiArea();
+    expectAClickToSave (area, "Zarnix-Pattern.mid");
+    expectAClickToSave (area, "Zarnix-Pattern2.mid");
+
+    juce::String error;
+    EXPECT_TRUE (readWithIndependentReader (downloads().getChildFile ("Zarnix-Pattern2.mid"), error)
+                     .contains ("0 note_on ch0 28 102"))
+        << error;
 }
