@@ -37,6 +37,8 @@ systemPackages=(
     xvfb xauth
     # The page tests drive Debian's Chromium; the page's font and the artwork's fonts.
     chromium fonts-inter fonts-liberation2 fonts-bebas-neue
+    # The MIDI export's tests: an independent reader of the files, and real X input for the drag.
+    python3-mido xdotool
 )
 
 installMissingPackages() {
