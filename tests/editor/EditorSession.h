@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ZarnixAudioProcessor.h"
+#include "support/EditorWindow.h"
 #include "support/Waiting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -21,44 +22,17 @@ public:
         juce::String error;
     };
 
-    explicit EditorSession (ZarnixAudioProcessor& processorToEdit) : processor (processorToEdit)
-    {
-        onMessageThread (
-            [this]
-            {
-                window = std::make_unique<juce::DocumentWindow> ("Zarnix", juce::Colours::black,
-                                                                 juce::DocumentWindow::closeButton);
-                window->setUsingNativeTitleBar (true);
-                editor = processor.createEditorAndMakeActive();
-                window->setContentNonOwned (editor, true);
-                window->setTopLeftPosition (40, 40);
-                window->setVisible (true);
-            });
-    }
-
-    ~EditorSession() { close(); }
+    explicit EditorSession (ZarnixAudioProcessor& processorToEdit) : window (processorToEdit) {}
 
     /** Closes the window as a host does: the window goes, then the editor is deleted. */
-    void close()
-    {
-        onMessageThread (
-            [this]
-            {
-                if (window == nullptr)
-                    return;
-                window->clearContentComponent();
-                processor.editorBeingDeleted (editor);
-                delete editor;
-                editor = nullptr;
-                window = nullptr;
-            });
-    }
+    void close() { window.close(); }
 
-    juce::AudioProcessorEditor* getEditor() const { return editor; }
+    juce::AudioProcessorEditor* getEditor() const { return window.getEditor(); }
 
     /** The editor's browser view, found among its children as any test of the window would find it. */
     juce::WebBrowserComponent* webView() const
     {
+        auto* editor = getEditor();
         if (editor == nullptr)
             return nullptr;
         for (auto* child : editor->getChildren())
@@ -133,7 +107,5 @@ public:
     }
 
 private:
-    ZarnixAudioProcessor& processor;
-    std::unique_ptr<juce::DocumentWindow> window;
-    juce::AudioProcessorEditor* editor = nullptr;
+    EditorWindow window;
 };

@@ -2,6 +2,7 @@
 #include "editor/ZarnixAudioProcessorEditor.h"
 #include "support/AudioPump.h"
 #include "support/ChildProcesses.h"
+#include "support/HostRecorder.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -41,25 +42,6 @@ juce::uint32 fnv1a (const char* data, int size)
     }
     return hash;
 }
-
-struct HostRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.add ("value " + juce::String (index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    juce::StringArray events; // message thread only
-};
 
 struct RealPage : ::testing::Test
 {

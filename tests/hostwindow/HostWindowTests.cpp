@@ -1,6 +1,7 @@
 #include "host/HostedZarnix.h"
 #include "support/AudioPump.h"
 #include "support/ChildProcesses.h"
+#include "support/EditorWindow.h"
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
@@ -19,52 +20,7 @@ namespace
 // The plug-in starts its browser view's child through a helper that loads the plug-in and calls this entry.
 const char* const browserChildMarker = "juce_gtkWebkitMain";
 
-bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
-
-/** The plug-in's editor in a window of the host; without a display only the editor, as the framework's own host
-    window cannot be shown then. */
-struct HostedWindow
-{
-    explicit HostedWindow (juce::AudioPluginInstance& p) : plugin (p)
-    {
-        onMessageThread (
-            [this]
-            {
-                window = std::make_unique<juce::DocumentWindow> ("Zarnix", juce::Colours::black,
-                                                                 juce::DocumentWindow::closeButton);
-                window->setUsingNativeTitleBar (true);
-                editor = plugin.createEditorAndMakeActive();
-                if (editor != nullptr && haveDisplay())
-                {
-                    window->setContentNonOwned (editor, true);
-                    window->setTopLeftPosition (40, 40);
-                    window->setVisible (true);
-                }
-            });
-    }
-
-    ~HostedWindow() { close(); }
-
-    void close()
-    {
-        onMessageThread (
-            [this]
-            {
-                if (window == nullptr)
-                    return;
-                window->clearContentComponent();
-                if (editor != nullptr)
-                    plugin.editorBeingDeleted (editor);
-                delete editor;
-                editor = nullptr;
-                window = nullptr;
-            });
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::unique_ptr<juce::DocumentWindow> window;
-    juce::AudioProcessorEditor* editor = nullptr;
-};
+bool haveDisplay() { return EditorWindow::haveDisplay(); }
 
 struct HostWindow : ::testing::Test
 {
@@ -107,11 +63,11 @@ TEST_F (HostWindow, EditorOpensWithItsBrowserAndOpensAgainAfterClosing)
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE ("opening " + juce::String (round + 1));
-        HostedWindow window (*plugin);
-        ASSERT_NE (window.editor, nullptr);
-        EXPECT_EQ (onMessageThread ([&] { return window.editor->getWidth(); }), 768);
-        EXPECT_EQ (onMessageThread ([&] { return window.editor->getHeight(); }), 768);
-        EXPECT_TRUE (onMessageThread ([&] { return window.editor->isResizable(); }));
+        EditorWindow window (*plugin);
+        ASSERT_NE (window.getEditor(), nullptr);
+        EXPECT_EQ (onMessageThread ([&] { return window.getEditor()->getWidth(); }), 768);
+        EXPECT_EQ (onMessageThread ([&] { return window.getEditor()->getHeight(); }), 768);
+        EXPECT_TRUE (onMessageThread ([&] { return window.getEditor()->isResizable(); }));
 
         ASSERT_TRUE (waitUntil ([] { return runningChildProcesses (browserChildMarker).size() == 1; }))
             << "the browser view's child did not start";
@@ -138,8 +94,8 @@ TEST_F (HostWindow, WithoutADisplayTheProcessorWorksAndTheWindowStaysPlain)
     ASSERT_NE (plugin, nullptr) << error;
     AudioPump audio (*plugin, 44100.0, 512);
     {
-        HostedWindow window (*plugin);
-        ASSERT_NE (window.editor, nullptr);
+        EditorWindow window (*plugin);
+        ASSERT_NE (window.getEditor(), nullptr);
         EXPECT_TRUE (blocksKeepComing (audio));
         window.close();
     }

@@ -1,27 +1,11 @@
 #include "support/EditorInspector.h"
+#include "support/HostRecorder.h"
 #include "support/Inspectors.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** What a host hears about gestures, per parameter index. */
-struct GestureRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    juce::StringArray events;
-};
-
 juce::var gesturePayload (const char* id, bool active)
 {
     return juce::JSON::parse (juce::String ("{\"id\": \"") + id + "\", \"active\": " + (active ? "true" : "false") +
@@ -94,7 +78,7 @@ TEST (EditorWindow, PaintsThePageBackground)
 TEST (EditorWindow, ClosingEndsOpenKnobGesturesOnlyAndOnce)
 {
     ZarnixAudioProcessor processor;
-    GestureRecorder host;
+    HostRecorder host;
     processor.addListener (&host);
     {
         auto editor = openEditor (processor);

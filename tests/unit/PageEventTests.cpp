@@ -1,4 +1,5 @@
 #include "support/EditorInspector.h"
+#include "support/HostRecorder.h"
 #include "support/Inspectors.h"
 #include "support/MidiCapture.h"
 #include "support/Parameters.h"
@@ -10,33 +11,6 @@
 
 namespace
 {
-/** What a host hears: values, gesture begins and ends, per parameter index. */
-struct HostRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.add ("value " + juce::String (index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    juce::String take()
-    {
-        const auto joined = events.joinIntoString (",");
-        events.clear();
-        return joined;
-    }
-
-    juce::StringArray events;
-};
-
 const char* const nonObjectPayloads[] = {"42", "\"cutoff\"", "true", "null", "[{\"id\": \"cutoff\"}]", "0.5"};
 
 struct PageEvents : ::testing::Test

@@ -1,3 +1,4 @@
+#include "support/HostRecorder.h"
 #include "support/Inspectors.h"
 #include "support/MidiCapture.h"
 #include "support/Parameters.h"
@@ -6,26 +7,6 @@
 
 namespace
 {
-/** What a host hears about parameter changes and gestures. */
-struct HostRecorder : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        events.add ("value " + juce::String (index));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.add ("begin " + juce::String (index));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.add ("end " + juce::String (index));
-    }
-
-    juce::StringArray events;
-};
-
 struct ServicesFixture : ::testing::Test
 {
     ServicesFixture() { processor.addListener (&host); }

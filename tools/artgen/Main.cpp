@@ -2,6 +2,7 @@
 // and texture.svg. Usage: ZarnixArtGen <output folder>. The same machine always writes the same bytes.
 
 #include "Artwork.h"
+#include "common/WriteFile.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,16 +10,7 @@
 
 namespace
 {
-bool writeFile (const juce::File& file, const juce::MemoryBlock& data)
-{
-    if (!file.getParentDirectory().createDirectory() || !file.replaceWithData (data.getData(), data.getSize()))
-    {
-        std::cerr << "cannot write " << file.getFullPathName() << "\n";
-        return false;
-    }
-    std::cout << file.getFullPathName() << " (" << data.getSize() << " bytes)\n";
-    return true;
-}
+using tools::writeFile;
 
 bool writePng (const juce::File& file, const juce::Image& image)
 {

@@ -3,6 +3,7 @@
 
 #include "Recipes.h"
 #include "WavFile.h"
+#include "common/WriteFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,16 +11,7 @@
 
 namespace
 {
-bool writeFile (const juce::File& file, const juce::MemoryBlock& data)
-{
-    if (!file.getParentDirectory().createDirectory() || !file.replaceWithData (data.getData(), data.getSize()))
-    {
-        std::cerr << "cannot write " << file.getFullPathName() << "\n";
-        return false;
-    }
-    std::cout << file.getFullPathName() << " (" << data.getSize() << " bytes)\n";
-    return true;
-}
+using tools::writeFile;
 
 bool renderSamples (const juce::File& root)
 {
