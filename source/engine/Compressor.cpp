@@ -17,6 +17,11 @@ void Compressor::setup (double sampleRate, double thresholdDb, double kneeWidthD
     // Give back 60 % of what the curve takes away at full scale.
     makeupGain = std::pow (10.0, -0.6 * gainComputer (0.0) / 20.0);
     envelope = 0.0;
+
+    // A knee of 0 or less starts at the threshold itself.
+    quietMagnitude = std::pow (10.0, (threshold - std::max (kneeWidth, 0.0) / 2.0) / 20.0) * (1.0 - 1.0e-9);
+    gainEnvelope = 0.0;
+    gainForEnvelope = std::pow (10.0, 0.0) * makeupGain;
 }
 
 double Compressor::gainComputer (double levelDb) const noexcept
@@ -36,10 +41,31 @@ double Compressor::gainComputer (double levelDb) const noexcept
     return slope * intoKnee * intoKnee / (2.0 * kneeWidth);
 }
 
+double Compressor::envelopeToGain() noexcept
+{
+    if (!(envelope == gainEnvelope))
+    {
+        gainEnvelope = envelope;
+        gainForEnvelope = std::pow (10.0, envelope / 20.0) * makeupGain;
+    }
+    return gainForEnvelope;
+}
+
 double Compressor::gainStep (double levelDb) noexcept
 {
     const double target = gainComputer (levelDb);
     const double coefficient = envelope > target ? attackCoef : releaseCoef;
     envelope += (target - envelope) * coefficient;
-    return std::pow (10.0, envelope / 20.0) * makeupGain;
+    return envelopeToGain();
+}
+
+double Compressor::gainStepForMagnitude (float magnitude) noexcept
+{
+    const auto level = (double) magnitude > 1.0e-9 ? (double) magnitude : 1.0e-9;
+    if (level > quietMagnitude)
+        return gainStep (20.0 * std::log10 (level));
+
+    const double coefficient = envelope > 0.0 ? attackCoef : releaseCoef;
+    envelope += (0.0 - envelope) * coefficient;
+    return envelopeToGain();
 }

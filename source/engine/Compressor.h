@@ -19,4 +19,19 @@ struct Compressor
 
     /** Moves the envelope one sample toward the curve's target for the level and returns the linear gain. */
     double gainStep (double levelDb) noexcept;
+
+    /** The same for a magnitude: its level is 20 log10 of it, floored at 1e-9 (-180 dB), so that silence or a NaN
+        cannot drive the envelope to -inf or NaN. Below the knee, where the curve is 0 whatever the level, the
+        logarithm is not taken. */
+    double gainStepForMagnitude (float magnitude) noexcept;
+
+private:
+    double envelopeToGain() noexcept;
+
+    // The curve's quiet side in linear terms, a hair below the knee so rounding cannot put a level on the wrong side.
+    double quietMagnitude = 0.0;
+
+    // The gain for the envelope value it was last computed for: the envelope holds still whenever it sits at 0.
+    double gainEnvelope = 0.0;
+    double gainForEnvelope = 1.0;
 };

@@ -17,13 +17,6 @@ constexpr float reverbReturn = 0.72f;
 
 double smoothToward (double value, double target, double coef) { return value + (target - value) * coef; }
 
-double levelInDb (float magnitude)
-{
-    // Floored so that silence (and a stray NaN) cannot push the compressor envelopes to -inf or NaN.
-    const auto level = (double) magnitude > 1.0e-9 ? (double) magnitude : 1.0e-9;
-    return 20.0 * std::log10 (level);
-}
-
 float safeOutput (float x)
 {
     if (!std::isfinite (x))
@@ -216,7 +209,7 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         const float aL = filters[7].process (sendL[i], 0) * reverbReturn + mixL[i];
         const float aR = filters[7].process (sendR[i], 1) * reverbReturn + mixR[i];
 
-        const auto gg = (float) glueCompressor.gainStep (levelInDb (std::max (std::abs (aR), std::abs (aL))));
+        const auto gg = (float) glueCompressor.gainStepForMagnitude (std::max (std::abs (aR), std::abs (aL)));
 
         outputGain = smoothToward (outputGain, outputTarget, smoothCoef18ms);
         const auto og = (float) outputGain;
@@ -224,7 +217,7 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         const float l1 = gg * aL * og;
         const float r1 = gg * aR * og;
 
-        const auto gl = (float) limiter.gainStep (levelInDb (std::max (std::abs (r1), std::abs (l1))));
+        const auto gl = (float) limiter.gainStepForMagnitude (std::max (std::abs (r1), std::abs (l1)));
         const float oL = safeOutput (gl * l1);
         const float oR = safeOutput (gl * r1);
         const float mono = (oR + oL) * 0.5f;
