@@ -90,29 +90,8 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
     {
         juce::dsp::AudioBlock<float> block (voiceBuffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
         auto up = oversampling.processSamplesUp (block);
-        constexpr auto lastEntry = (unsigned int) (shaperTableSize - 1);
-
         for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
-        {
-            auto* s = up.getChannelPointer (ch);
-            for (size_t k = 0; k < up.getNumSamples(); ++k)
-            {
-                // NaN would index outside the table. Exact zero has no entry of its own (4095 steps put it
-                // half-way between two), and the asymmetric curve's interpolation there is not quite 0: silence
-                // would come out as a faint DC offset that feeds the delay and reverb. The curve passes through
-                // 0 at 0, so both give 0.
-                if (std::isnan (s[k]) || juce::exactlyEqual (s[k], 0.0f))
-                {
-                    s[k] = 0.0f;
-                    continue;
-                }
-                const float x = std::clamp (s[k], -1.0f, 1.0f);
-                const float p = (x + 1.0f) * 0.5f * (float) lastEntry;
-                const auto j = (unsigned int) p;
-                const float a = shaperTable[j];
-                s[k] = a + (shaperTable[std::min (j + 1, lastEntry)] - a) * (p - (float) j);
-            }
-        }
+            applyShaperTable (shaperTable, up.getChannelPointer (ch), up.getNumSamples());
 
         oversampling.processSamplesDown (block);
     }

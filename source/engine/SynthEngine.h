@@ -4,6 +4,7 @@
 #include "Compressor.h"
 #include "EngineSettings.h"
 #include "SampleSlot.h"
+#include "ShaperTable.h"
 #include "Voice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -29,7 +30,7 @@ public:
     static constexpr int numSampleSlots = 20;
     static constexpr int numTailVoices = 8;
     static constexpr int scopeSize = 1024;
-    static constexpr int shaperTableSize = 4096;
+    static constexpr int shaperTableSize = shaperTableEntries;
     static constexpr int maxHeldNotes = 128;
 
     /** The reverb partitions its response by the block size it is prepared for; tiny host blocks would make tens of
@@ -104,7 +105,7 @@ private:
     double smoothCoef18ms = 0.001;
     double smoothCoef22ms = 0.001;
     double glideCoef = 0.001;
-    std::array<float, shaperTableSize> shaperTable{};
+    ShaperTable shaperTable{};
     float shaperTableDrive = -1.0f;
     bool shaperTableDistortion = false;
     int32_t maxBlockSize = 512;
