@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 /** A second-order filter in transposed direct form II: shared coefficients, separate state per channel.
     The default record is the identity. */
 struct Biquad
@@ -17,6 +19,16 @@ struct Biquad
         z1[channel] = b1 * x - a1 * y + z2[channel];
         z2[channel] = b2 * x - a2 * y;
         return (float) y;
+    }
+
+    /** One sample of both channels at once, each a single-precision value held as a double; returns both results
+        rounded to single precision. Exactly what process gives for each channel. */
+    DoublePair processPair (DoublePair input) noexcept
+    {
+        const auto y = DoublePair::both (b0) * input + DoublePair::load (z1);
+        (DoublePair::both (b1) * input - DoublePair::both (a1) * y + DoublePair::load (z2)).store (z1);
+        (DoublePair::both (b2) * input - DoublePair::both (a2) * y).store (z2);
+        return y.roundedToFloat();
     }
 
     void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }

@@ -76,13 +76,17 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         driveGain = smoothToward (driveGain, driveTarget, smoothCoef18ms);
         voiceL[i] = (float) driveGain * frame.left;
         voiceR[i] = (float) driveGain * frame.right;
+    }
 
+    // The cutoff envelope on its own, so that its power calls do not interrupt the voices.
+    const double peakToBase = peakCutoff / baseCutoff;
+    for (int i = 0; i < n; ++i)
+    {
         const double t = filterEnvTime;
         const double e =
             std::clamp (t < 0.004 ? t / 0.004 : std::max (1.0 - (t - 0.004) / decaySeconds, 0.0), 0.0, 1.0);
         // Once the envelope has run out the power is exactly 1; most of the time between notes.
-        cutoffPerSample[(size_t) i] =
-            (float) (e > 0.0 ? baseCutoff * std::pow (peakCutoff / baseCutoff, e) : baseCutoff);
+        cutoffPerSample[(size_t) i] = (float) (e > 0.0 ? baseCutoff * std::pow (peakToBase, e) : baseCutoff);
         filterEnvTime += 1.0 / sampleRate;
     }
 
@@ -114,10 +118,10 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
     auto& lowPass = filters[0];
 
     // The low-pass is redesigned every sample, but its inputs often hold still (a settled resonance, a cutoff
-    // whose envelope has ended): the transcendental parts are then taken from the previous sample.
+    // whose envelope has ended): the transcendental parts are then taken from the previous sample. Designed for
+    // the whole chunk first, so that the filter loop below runs without calls.
     double lastFrequency = -1.0, lastCos = 1.0, lastSin = 0.0;
     double lastResonanceDb = std::numeric_limits<double>::quiet_NaN(), lastQ = 1.0;
-    uint64_t readIndex = (delayWriteIndex + lineLength - delayWhole) % lineLength;
 
     for (int i = 0; i < n; ++i)
     {
@@ -138,30 +142,47 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
             lastQ = std::max (std::pow (10.0, resonanceDb / 20.0), 0.001);
         }
         setLowPassCoefficients (lowPass, lastCos, lastSin, lastQ);
+        lowPassPerSample[(size_t) i] = {lowPass.b0, lowPass.b1, lowPass.a1, lowPass.a2};
+    }
+
+    uint64_t readIndex = (delayWriteIndex + lineLength - delayWhole) % lineLength;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& design = lowPassPerSample[(size_t) i];
+        lowPass.b0 = lowPass.b2 = design.b0;
+        lowPass.b1 = design.b1;
+        lowPass.a1 = design.a1;
+        lowPass.a2 = design.a2;
 
         delaySend = smoothToward (delaySend, delaySendTarget, smoothCoef18ms);
         reverbSend = smoothToward (reverbSend, reverbSendTarget, smoothCoef22ms);
+
+        // Left and right side by side, each with exactly the arithmetic of one channel.
+        auto e = DoublePair::of (voiceL[i], voiceR[i]);
+        for (size_t stage = 0; stage <= 4; ++stage)
+            e = filters[stage].processPair (e);
+        const auto eL = (float) e.left();
+        const auto eR = (float) e.right();
 
         // The read and write positions move together, one step a sample, wrapping at the line's end.
         const auto r = (size_t) readIndex;
         const auto r1 = (size_t) (readIndex == 0 ? lineLength - 1 : readIndex - 1);
         const auto w0 = (size_t) delayWriteIndex;
+        const float tapL = delayLineL[r] + (delayLineL[r1] - delayLineL[r]) * delayFrac;
+        const float tapR = delayLineR[r] + (delayLineR[r1] - delayLineR[r]) * delayFrac;
+        const auto fb = filters[5].processPair (DoublePair::of (tapL, tapR));
+        const auto fbL = (float) fb.left();
+        const auto fbR = (float) fb.right();
 
-        const auto channelPass = [&] (float input, int ch, std::vector<float>& line, float* mix, float* send)
-        {
-            float e = input;
-            for (int stage = 0; stage <= 4; ++stage)
-                e = filters[(size_t) stage].process (e, ch);
+        delayLineL[w0] = (float) (delaySend * eL) + fbL * delayFeedback;
+        delayLineR[w0] = (float) (delaySend * eR) + fbR * delayFeedback;
+        mixL[i] = fbL * delayReturn + eL;
+        mixR[i] = fbR * delayReturn + eR;
 
-            const float tap = line[r] + (line[r1] - line[r]) * delayFrac;
-            const float fb = filters[5].process (tap, ch);
-            line[w0] = (float) (delaySend * e) + fb * delayFeedback;
-            mix[i] = fb * delayReturn + e;
-            send[i] = filters[6].process ((float) (e * reverbSend), ch);
-        };
-
-        channelPass (voiceL[i], 0, delayLineL, mixL, sendL);
-        channelPass (voiceR[i], 1, delayLineR, mixR, sendR);
+        const auto send = filters[6].processPair ((DoublePair::both (reverbSend) * e).roundedToFloat());
+        sendL[i] = (float) send.left();
+        sendR[i] = (float) send.right();
 
         if (++delayWriteIndex == lineLength)
             delayWriteIndex = 0;
@@ -185,8 +206,9 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
 
     for (int i = 0; i < n; ++i)
     {
-        const float aL = filters[7].process (sendL[i], 0) * reverbReturn + mixL[i];
-        const float aR = filters[7].process (sendR[i], 1) * reverbReturn + mixR[i];
+        const auto wet = filters[7].processPair (DoublePair::of (sendL[i], sendR[i]));
+        const float aL = (float) wet.left() * reverbReturn + mixL[i];
+        const float aR = (float) wet.right() * reverbReturn + mixR[i];
 
         const auto gg = (float) glueCompressor.gainStepForMagnitude (std::max (std::abs (aR), std::abs (aL)));
 

@@ -83,6 +83,7 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
         buffer->clear();
     }
     cutoffPerSample.resize ((size_t) maxBlockSize);
+    lowPassPerSample.resize ((size_t) maxBlockSize);
 
     oversampling.initProcessing ((size_t) maxBlockSize);
 
