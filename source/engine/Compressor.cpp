@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+
+namespace
+{
+// 10^(x / 20) as exp (x ln 10 / 20) and 20 log10 (x) as log (x) 20 / ln 10: a general power and the decimal
+// logarithm cost several times as much, for differences in the last bits of a double.
+constexpr double nepersPerDecibel = std::numbers::ln10 / 20.0;
+constexpr double decibelsPerNeper = 20.0 / std::numbers::ln10;
+} // namespace
 
 void Compressor::setup (double sampleRate, double thresholdDb, double kneeWidthDb, double newRatio,
                         double attackSeconds, double releaseSeconds) noexcept
@@ -46,7 +55,7 @@ double Compressor::envelopeToGain() noexcept
     if (!(envelope == gainEnvelope))
     {
         gainEnvelope = envelope;
-        gainForEnvelope = std::pow (10.0, envelope / 20.0) * makeupGain;
+        gainForEnvelope = std::exp (envelope * nepersPerDecibel) * makeupGain;
     }
     return gainForEnvelope;
 }
@@ -63,7 +72,7 @@ double Compressor::gainStepForMagnitude (float magnitude) noexcept
 {
     const auto level = (double) magnitude > 1.0e-9 ? (double) magnitude : 1.0e-9;
     if (level > quietMagnitude)
-        return gainStep (20.0 * std::log10 (level));
+        return gainStep (std::log (level) * decibelsPerNeper);
 
     const double coefficient = envelope > 0.0 ? attackCoef : releaseCoef;
     envelope += (0.0 - envelope) * coefficient;

@@ -78,15 +78,17 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         voiceR[i] = (float) driveGain * frame.right;
     }
 
-    // The cutoff envelope on its own, so that its power calls do not interrupt the voices.
-    const double peakToBase = peakCutoff / baseCutoff;
+    // The cutoff envelope on its own, so that its exponentials do not interrupt the voices. (peak / base)^e is
+    // taken as exp (e log (peak / base)), with the logarithm once per chunk: a general power costs several times
+    // as much, for a difference far below the single precision that the cutoff is kept in.
+    const double logPeakToBase = std::log (peakCutoff / baseCutoff);
     for (int i = 0; i < n; ++i)
     {
         const double t = filterEnvTime;
         const double e =
             std::clamp (t < 0.004 ? t / 0.004 : std::max (1.0 - (t - 0.004) / decaySeconds, 0.0), 0.0, 1.0);
         // Once the envelope has run out the power is exactly 1; most of the time between notes.
-        cutoffPerSample[(size_t) i] = (float) (e > 0.0 ? baseCutoff * std::pow (peakToBase, e) : baseCutoff);
+        cutoffPerSample[(size_t) i] = (float) (e > 0.0 ? baseCutoff * std::exp (e * logPeakToBase) : baseCutoff);
         filterEnvTime += 1.0 / sampleRate;
     }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -120,7 +121,13 @@ TEST (CompressorStep, AttacksWhileDeepeningAndReleasesOtherwise)
 TEST (CompressorStep, AMagnitudeStepsExactlyLikeItsLevelInDecibels)
 {
     // The magnitude form skips the logarithm below the knee; it must never move the envelope differently.
-    const auto levelOf = [] (float m) { return 20.0 * std::log10 ((double) m > 1.0e-9 ? (double) m : 1.0e-9); };
+    const auto levelOf = [] (float m)
+    {
+        const double level = (double) m > 1.0e-9 ? (double) m : 1.0e-9;
+        const double db = std::log (level) * (20.0 / std::numbers::ln10);
+        EXPECT_NEAR (db, 20.0 * std::log10 (level), 1.0e-12);
+        return db;
+    };
     for (auto make : {glue, limiter})
     {
         auto byLevel = make();
