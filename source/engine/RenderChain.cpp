@@ -27,6 +27,12 @@ float safeOutput (float x)
 
 void SynthEngine::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
+    renderStretch (buffer, startSample, numSamples);
+    finishBlock (buffer);
+}
+
+void SynthEngine::renderStretch (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
     if (buffer.getNumChannels() == 0 || delayLineL.empty() || numSamples <= 0)
         return;
 
@@ -36,16 +42,39 @@ void SynthEngine::render (juce::AudioBuffer<float>& buffer, int startSample, int
         return;
     numSamples = std::min (numSamples, buffer.getNumSamples() - startSample);
 
+    // What is pending must belong to the samples just before this stretch, in this buffer.
+    if (pendingCount > 0 && (pendingBuffer != &buffer || pendingStart + pendingCount != startSample))
+        finishBlock (*pendingBuffer);
+
     while (numSamples > 0)
     {
-        const int n = std::min (numSamples, maxBlockSize);
-        renderChunk (buffer, startSample, n);
+        if (pendingCount == maxBlockSize)
+            finishBlock (buffer);
+        if (pendingCount == 0)
+        {
+            pendingBuffer = &buffer;
+            pendingStart = startSample;
+        }
+
+        const int n = std::min (numSamples, maxBlockSize - pendingCount);
+        renderVoicesAndFilters (pendingCount, n);
+        pendingCount += n;
         startSample += n;
         numSamples -= n;
     }
 }
 
-void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples)
+void SynthEngine::finishBlock (juce::AudioBuffer<float>& buffer)
+{
+    if (pendingCount == 0)
+        return;
+    jassert (pendingBuffer == &buffer);
+    renderReverbAndDynamics (buffer, pendingStart, pendingCount);
+    pendingCount = 0;
+    pendingBuffer = nullptr;
+}
+
+void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
 {
     const int n = numSamples;
     auto* voiceL = voiceBuffer.getWritePointer (0);
@@ -113,10 +142,10 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
     const double reverbSendTarget = settings.reverb ? 0.34 : 0.0;
     const double nyquistLimit = 0.499 * sampleRate;
 
-    auto* mixL = mixBuffer.getWritePointer (0);
-    auto* mixR = mixBuffer.getWritePointer (1);
-    auto* sendL = reverbBuffer.getWritePointer (0);
-    auto* sendR = reverbBuffer.getWritePointer (1);
+    auto* mixL = mixBuffer.getWritePointer (0, offset);
+    auto* mixR = mixBuffer.getWritePointer (1, offset);
+    auto* sendL = reverbBuffer.getWritePointer (0, offset);
+    auto* sendR = reverbBuffer.getWritePointer (1, offset);
     auto& lowPass = filters[0];
 
     // The low-pass is redesigned every sample, but its inputs often hold still (a settled resonance, a cutoff
@@ -191,11 +220,37 @@ void SynthEngine::renderChunk (juce::AudioBuffer<float>& buffer, int start, int 
         if (++readIndex == lineLength)
             readIndex = 0;
     }
+}
 
-    // Pass 4: the convolution reverb, in place on the send.
+void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    const int n = numSamples;
+    const auto* mixL = mixBuffer.getReadPointer (0);
+    const auto* mixR = mixBuffer.getReadPointer (1);
+    const auto* sendL = reverbBuffer.getReadPointer (0);
+    const auto* sendR = reverbBuffer.getReadPointer (1);
+
+    // Pass 4: the convolution reverb, in place on the send. Its transforms spread rounding over all the samples
+    // they take in at once, so a send that starts from silence goes in two pieces: what comes before the first
+    // sound stays exact silence.
     {
+        int firstSound = 0;
+        while (firstSound < n && juce::exactlyEqual (sendL[firstSound], 0.0f) &&
+               juce::exactlyEqual (sendR[firstSound], 0.0f))
+            ++firstSound;
+
         juce::dsp::AudioBlock<float> block (reverbBuffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
-        reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+        if (firstSound > 0 && firstSound < n)
+        {
+            auto silence = block.getSubBlock (0, (size_t) firstSound);
+            reverb.process (juce::dsp::ProcessContextReplacing<float> (silence));
+            auto sound = block.getSubBlock ((size_t) firstSound);
+            reverb.process (juce::dsp::ProcessContextReplacing<float> (sound));
+        }
+        else
+        {
+            reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
     }
 
     // Pass 5: reverb return, glue compressor, output gain, limiter, safety clamp, meters.

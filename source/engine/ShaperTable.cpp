@@ -37,7 +37,7 @@ constexpr auto lastEntry = (unsigned int) (shaperTableEntries - 1);
 
 float shapeOne (const ShaperTable& table, float sample) noexcept
 {
-    if (std::isnan (sample) || sample == 0.0f)
+    if (!(sample < 0.0f || sample > 0.0f)) // zero, either sign, or NaN
         return 0.0f;
     const float x = std::clamp (sample, -1.0f, 1.0f);
     const float p = (x + 1.0f) * 0.5f * (float) lastEntry;

@@ -160,6 +160,8 @@ void SynthEngine::reset()
     std::fill (delayLineL.begin(), delayLineL.end(), 0.0f);
     std::fill (delayLineR.begin(), delayLineR.end(), 0.0f);
     delayWriteIndex = 0;
+    pendingBuffer = nullptr;
+    pendingCount = 0;
 
     peakLevel.store (0.0f);
     for (auto& value : scopeBuffer)

@@ -60,6 +60,15 @@ public:
         gets the mono mix). Writes nothing before the first prepare. */
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
+    /** The block callback's form of render, for the stretches between a block's events, in order: the voices,
+        drive, filters and delay run for each stretch, and the reverb, dynamics and output for the stretches
+        together, when finishBlock is called or a chunk of the largest block size is full. The convolution then
+        sees the block whole: each stretch handed to it alone would cost it a transform of its own. */
+    void renderStretch (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+
+    /** Writes what renderStretch left pending into the buffer; call once the block's last stretch is rendered. */
+    void finishBlock (juce::AudioBuffer<float>& buffer);
+
     /** The largest output magnitude since the previous call; resets it to 0. */
     float takePeak();
 
@@ -77,7 +86,8 @@ private:
     StereoFrame renderVoice (Voice& voice);
     static float readSample (const SampleSlot& slot, int channel, double position);
 
-    void renderChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void renderVoicesAndFilters (int offset, int numSamples);
+    void renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void rebuildShaperTable();
     void resetSmoothersToTargets();
 
@@ -128,6 +138,11 @@ private:
     std::vector<float> delayLineL;
     std::vector<float> delayLineR;
     uint64_t delayWriteIndex = 0;
+    // Stretches that renderStretch ran up to the reverb: samples 0 .. pendingCount - 1 of the reverb and mix
+    // buffers, bound for pendingBuffer from pendingStart on.
+    juce::AudioBuffer<float>* pendingBuffer = nullptr;
+    int pendingStart = 0;
+    int pendingCount = 0;
     std::atomic<float> peakLevel{0.0f};
     std::array<std::atomic<float>, scopeSize> scopeBuffer{};
     std::atomic<uint32_t> scopeWritePosition{0};

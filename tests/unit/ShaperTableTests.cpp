@@ -11,7 +11,7 @@ namespace
 // The curve read sample by sample, as the render chain defines it.
 float shapedByDefinition (const ShaperTable& table, float s)
 {
-    if (std::isnan (s) || s == 0.0f)
+    if (std::isnan (s) || std::fpclassify (s) == FP_ZERO)
         return 0.0f;
     const float x = std::clamp (s, -1.0f, 1.0f);
     const float p = (x + 1.0f) * 0.5f * 4095.0f;
