@@ -82,6 +82,13 @@ void printSummary (const CollectingReporter& reporter)
                          rtf (conv), rtf (over), rtf (floor), floor > 0.0 ? engine / floor : 0.0,
                          rtf (time (EngineRow::noDelayOrReverb)), rtf (time (EngineRow::noDistortion)));
         }
+
+    const double build = reporter.median ("buildUiState");
+    const double push = reporter.median ("buildAndSerialiseUiState");
+    if (push > 0.0)
+        std::printf ("\nOne state push on the message thread: %.1f us (building %.1f us, JSON text %.1f us), "
+                     "%.2f %% of its 33 ms interval\n",
+                     push * 1.0e6, build * 1.0e6, (push - build) * 1.0e6, push / 0.033 * 100.0);
 }
 
 void printMemory()

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+/** The bytes of a file under /proc, which reports a size of 0 and so must be read to its end. */
+inline std::string readProcFile (const juce::String& path)
+{
+    std::ifstream in (path.toStdString(), std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), {});
+}
+
+/** The processes that this one started and that are still running, whose command line holds the given text: the
+    browser views' child processes. Zombies (exited, not yet reaped) do not count. */
+inline juce::Array<pid_t> runningChildProcesses (const juce::String& commandLinePart)
+{
+    juce::Array<pid_t> found;
+    const auto self = (pid_t) getpid();
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto pid = entry.getFile().getFileName().getIntValue();
+        if (pid <= 0)
+            continue;
+        const auto folder = entry.getFile().getFullPathName();
+        // "pid (name) state ppid ...": the name may hold spaces, so read from the last parenthesis.
+        const auto stat = juce::String (readProcFile (folder + "/stat"));
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if (fields.size() < 2 || fields[0] == "Z" || fields[1].getIntValue() != self)
+            continue;
+        auto commandLine = readProcFile (folder + "/cmdline");
+        std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
+        if (juce::String (commandLine).contains (commandLinePart))
+            found.add ((pid_t) pid);
+    }
+    return found;
+}
+
+/** A "Name: value kB" figure of a file under /proc/<pid>, in bytes; 0 when the process is gone. */
+inline juce::int64 procMemoryFigure (pid_t pid, const char* file, const char* name)
+{
+    const auto text = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/" + file));
+    for (const auto& line : juce::StringArray::fromLines (text))
+        if (line.startsWith (juce::String (name) + ":"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+    return 0;
+}
+
+struct TreeMemory
+{
+    juce::int64 resident = 0;     // each process's own resident set: shared pages count once per process
+    juce::int64 proportional = 0; // shared pages split among the processes that map them
+    int processes = 0;
+};
+
+/** Memory of this process and of every process it started, directly or not (a browser view's child starts the
+    engine's own processes). */
+inline TreeMemory processTreeMemory()
+{
+    std::map<pid_t, pid_t> parents;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto pid = (pid_t) entry.getFile().getFileName().getIntValue();
+        if (pid <= 0)
+            continue;
+        const auto stat = juce::String (readProcFile (entry.getFile().getFullPathName() + "/stat"));
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if (fields.size() >= 2)
+            parents[pid] = (pid_t) fields[1].getIntValue();
+    }
+
+    const auto self = (pid_t) getpid();
+    TreeMemory total;
+    for (const auto& [pid, parent] : parents)
+    {
+        for (auto ancestor = pid; ancestor > 1;)
+        {
+            if (ancestor == self)
+            {
+                total.resident += procMemoryFigure (pid, "status", "VmRSS");
+                total.proportional += procMemoryFigure (pid, "smaps_rollup", "Pss");
+                ++total.processes;
+                break;
+            }
+            const auto found = parents.find (ancestor);
+            ancestor = found == parents.end() ? 0 : found->second;
+        }
+    }
+    return total;
+}
