@@ -1,7 +1,10 @@
 #include "Compressor.h"
+#include "SmallSteps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace
@@ -30,7 +33,8 @@ void Compressor::setup (double sampleRate, double thresholdDb, double kneeWidthD
     // A knee of 0 or less starts at the threshold itself.
     quietMagnitude = std::pow (10.0, (threshold - std::max (kneeWidth, 0.0) / 2.0) / 20.0) * (1.0 - 1.0e-9);
     gainEnvelope = 0.0;
-    gainForEnvelope = std::pow (10.0, 0.0) * makeupGain;
+    gainForEnvelope = makeupGain;
+    stepsSinceExactGain = 0;
 }
 
 double Compressor::gainComputer (double levelDb) const noexcept
@@ -52,11 +56,24 @@ double Compressor::gainComputer (double levelDb) const noexcept
 
 double Compressor::envelopeToGain() noexcept
 {
-    if (!(envelope == gainEnvelope))
+    // Compared bit for bit: the gain already belongs to exactly this envelope.
+    if (std::bit_cast<std::uint64_t> (envelope) == std::bit_cast<std::uint64_t> (gainEnvelope))
+        return gainForEnvelope;
+
+    // The envelope moves by a small fraction of a decibel a sample: the gain follows by the series of exp over
+    // that step, and is computed afresh now and then so that the rounding of the steps cannot add up.
+    const double step = (envelope - gainEnvelope) * nepersPerDecibel;
+    if (stepsSinceExactGain < SmallSteps::stepsBetweenExactValues && std::abs (step) < SmallSteps::limit)
     {
-        gainEnvelope = envelope;
-        gainForEnvelope = std::exp (envelope * nepersPerDecibel) * makeupGain;
+        gainForEnvelope *= SmallSteps::exp (step);
+        ++stepsSinceExactGain;
     }
+    else
+    {
+        gainForEnvelope = std::exp (envelope * nepersPerDecibel) * makeupGain;
+        stepsSinceExactGain = 0;
+    }
+    gainEnvelope = envelope;
     return gainForEnvelope;
 }
 

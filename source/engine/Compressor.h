@@ -34,4 +34,5 @@ private:
     // The gain for the envelope value it was last computed for: the envelope holds still whenever it sits at 0.
     double gainEnvelope = 0.0;
     double gainForEnvelope = 1.0;
+    int stepsSinceExactGain = 0;
 };

@@ -1,5 +1,7 @@
 #include "SynthEngine.h"
 
+#include "SmallSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -14,6 +16,7 @@ constexpr double delayReferenceBpm = 132.0;
 constexpr float delayFeedback = 0.36f;
 constexpr float delayReturn = 0.76f;
 constexpr float reverbReturn = 0.72f;
+constexpr double nepersPerDecibel = 2.302585092994045684 / 20.0; // 10^(x / 20) = exp (x ln 10 / 20)
 
 double smoothToward (double value, double target, double coef) { return value + (target - value) * coef; }
 
@@ -108,16 +111,37 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
     }
 
     // The cutoff envelope on its own, so that its exponentials do not interrupt the voices. (peak / base)^e is
-    // taken as exp (e log (peak / base)), with the logarithm once per chunk: a general power costs several times
-    // as much, for a difference far below the single precision that the cutoff is kept in.
+    // taken as exp (e log (peak / base)) with the logarithm once per chunk, and while e moves by small steps the
+    // exponential follows its previous value: a general power each sample costs many times as much, for
+    // differences far below the single precision that the cutoff is kept in.
     const double logPeakToBase = std::log (peakCutoff / baseCutoff);
+    double lastExponent = 0.0, lastPower = 1.0;
+    int sinceExactPower = SmallSteps::stepsBetweenExactValues;
     for (int i = 0; i < n; ++i)
     {
         const double t = filterEnvTime;
         const double e =
             std::clamp (t < 0.004 ? t / 0.004 : std::max (1.0 - (t - 0.004) / decaySeconds, 0.0), 0.0, 1.0);
         // Once the envelope has run out the power is exactly 1; most of the time between notes.
-        cutoffPerSample[(size_t) i] = (float) (e > 0.0 ? baseCutoff * std::exp (e * logPeakToBase) : baseCutoff);
+        double cutoff = baseCutoff;
+        if (e > 0.0)
+        {
+            const double exponent = e * logPeakToBase;
+            const double step = exponent - lastExponent;
+            if (sinceExactPower < SmallSteps::stepsBetweenExactValues && std::abs (step) < SmallSteps::limit)
+            {
+                lastPower *= SmallSteps::exp (step);
+                ++sinceExactPower;
+            }
+            else
+            {
+                lastPower = std::exp (exponent);
+                sinceExactPower = 0;
+            }
+            lastExponent = exponent;
+            cutoff = baseCutoff * lastPower;
+        }
+        cutoffPerSample[(size_t) i] = (float) cutoff;
         filterEnvTime += 1.0 / sampleRate;
     }
 
@@ -149,9 +173,11 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
     auto& lowPass = filters[0];
 
     // The low-pass is redesigned every sample, but its inputs often hold still (a settled resonance, a cutoff
-    // whose envelope has ended): the transcendental parts are then taken from the previous sample. Designed for
-    // the whole chunk first, so that the filter loop below runs without calls.
-    double lastFrequency = -1.0, lastCos = 1.0, lastSin = 0.0;
+    // whose envelope has ended): the transcendental parts are then taken from the previous sample, and while the
+    // cutoff sweeps, its cosine and sine follow from the previous ones by the angle-sum rule. Designed for the
+    // whole chunk first, so that the filter loop below runs without calls.
+    double lastFrequency = -1.0, lastAngle = 0.0, lastCos = 1.0, lastSin = 0.0;
+    int sinceExactAngle = SmallSteps::stepsBetweenExactValues;
     double lastResonanceDb = std::numeric_limits<double>::quiet_NaN(), lastQ = 1.0;
 
     for (int i = 0; i < n; ++i)
@@ -163,17 +189,36 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         if (!juce::exactlyEqual (f, lastFrequency))
         {
             const double w = twoPi * f / sampleRate;
+            const double step = w - lastAngle;
+            if (sinceExactAngle < SmallSteps::stepsBetweenExactValues && std::abs (step) < SmallSteps::limit)
+            {
+                const double c = SmallSteps::cos (step), sn = SmallSteps::sin (step);
+                const double nextCos = lastCos * c - lastSin * sn;
+                lastSin = lastSin * c + lastCos * sn;
+                lastCos = nextCos;
+                ++sinceExactAngle;
+            }
+            else
+            {
+                lastCos = std::cos (w);
+                lastSin = std::sin (w);
+                sinceExactAngle = 0;
+            }
             lastFrequency = f;
-            lastCos = std::cos (w);
-            lastSin = std::sin (w);
+            lastAngle = w;
         }
         if (!juce::exactlyEqual (resonanceDb, lastResonanceDb))
         {
             lastResonanceDb = resonanceDb;
-            lastQ = std::max (std::pow (10.0, resonanceDb / 20.0), 0.001);
+            lastQ = std::max (std::exp (resonanceDb * nepersPerDecibel), 0.001);
         }
-        setLowPassCoefficients (lowPass, lastCos, lastSin, lastQ);
-        lowPassPerSample[(size_t) i] = {lowPass.b0, lowPass.b1, lowPass.a1, lowPass.a2};
+
+        // The low-pass formulas, with one division by a0 where they have four.
+        const double alpha = lastSin / (2.0 * lastQ);
+        const double inverseA0 = 1.0 / (1.0 + alpha);
+        const double oneMinusCos = 1.0 - lastCos;
+        lowPassPerSample[(size_t) i] = {oneMinusCos * 0.5 * inverseA0, oneMinusCos * inverseA0,
+                                        -2.0 * lastCos * inverseA0, (1.0 - alpha) * inverseA0};
     }
 
     uint64_t readIndex = (delayWriteIndex + lineLength - delayWhole) % lineLength;

@@ -157,3 +157,22 @@ TEST (CompressorStep, AMagnitudeStepsExactlyLikeItsLevelInDecibels)
         }
     }
 }
+
+TEST (CompressorStep, TheGainFollowsItsEnvelopeToTheLastBitsOfADouble)
+{
+    // The gain is carried from sample to sample; it must stay what 10^(envelope / 20) times the makeup gives.
+    for (auto make : {glue, limiter})
+    {
+        auto c = make();
+        double worst = 0.0;
+        for (int i = 0; i < 200000; ++i)
+        {
+            const double burst = (i / 9000) % 3 == 0 ? 1.2 : 0.05; // attacks, holds and releases
+            const double gain = c.gainStepForMagnitude ((float) (burst * (0.7 + 0.3 * std::sin (i * 0.01))));
+            const double exact = std::pow (10.0, c.envelope / 20.0) * c.makeupGain;
+            worst = std::max (worst, std::abs (gain / exact - 1.0));
+        }
+        EXPECT_LT (worst, 1.0e-13);
+        EXPECT_LT (c.envelope, -0.01); // the test went through real gain changes
+    }
+}
