@@ -90,7 +90,7 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
     const double peakCutoff = std::clamp (
         std::pow (2.0, (double) settings.accent * accentAmount * 0.75 + (double) settings.envelope * 4.4) * baseCutoff,
         50.0, 18000.0);
-    const double decaySeconds = (double) settings.decay * 0.001;
+    const double perDecaySecond = 1.0 / ((double) settings.decay * 0.001); // multiplied, not divided, per sample
 
     for (int i = 0; i < n; ++i)
     {
@@ -121,7 +121,7 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
     {
         const double t = filterEnvTime;
         const double e =
-            std::clamp (t < 0.004 ? t / 0.004 : std::max (1.0 - (t - 0.004) / decaySeconds, 0.0), 0.0, 1.0);
+            std::clamp (t < 0.004 ? t / 0.004 : std::max (1.0 - (t - 0.004) * perDecaySecond, 0.0), 0.0, 1.0);
         // Once the envelope has run out the power is exactly 1; most of the time between notes.
         double cutoff = baseCutoff;
         if (e > 0.0)
@@ -178,7 +178,8 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
     // whole chunk first, so that the filter loop below runs without calls.
     double lastFrequency = -1.0, lastAngle = 0.0, lastCos = 1.0, lastSin = 0.0;
     int sinceExactAngle = SmallSteps::stepsBetweenExactValues;
-    double lastResonanceDb = std::numeric_limits<double>::quiet_NaN(), lastQ = 1.0;
+    double lastResonanceDb = std::numeric_limits<double>::quiet_NaN(), halfInverseQ = 0.5;
+    const double radiansPerHz = twoPi / sampleRate;
 
     for (int i = 0; i < n; ++i)
     {
@@ -188,7 +189,7 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         const double f = std::clamp ((double) cutoffPerSample[(size_t) i], 1.0, nyquistLimit);
         if (!juce::exactlyEqual (f, lastFrequency))
         {
-            const double w = twoPi * f / sampleRate;
+            const double w = f * radiansPerHz;
             const double step = w - lastAngle;
             if (sinceExactAngle < SmallSteps::stepsBetweenExactValues && std::abs (step) < SmallSteps::limit)
             {
@@ -210,11 +211,11 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         if (!juce::exactlyEqual (resonanceDb, lastResonanceDb))
         {
             lastResonanceDb = resonanceDb;
-            lastQ = std::max (std::exp (resonanceDb * nepersPerDecibel), 0.001);
+            halfInverseQ = 0.5 / std::max (std::exp (resonanceDb * nepersPerDecibel), 0.001);
         }
 
         // The low-pass formulas, with one division by a0 where they have four.
-        const double alpha = lastSin / (2.0 * lastQ);
+        const double alpha = lastSin * halfInverseQ;
         const double inverseA0 = 1.0 / (1.0 + alpha);
         const double oneMinusCos = 1.0 - lastCos;
         lowPassPerSample[(size_t) i] = {oneMinusCos * 0.5 * inverseA0, oneMinusCos * inverseA0,
