@@ -12,6 +12,8 @@
 # machine's own JUCE 9 is used).
 set -euo pipefail
 
+zarnixRoot=$(CDPATH= cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
+
 # A service environment may come without HOME; the account's home is the same place.
 home="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 cacheDir="${ZARNIX_CACHE_DIR:-${XDG_CACHE_HOME:-$home/.cache}/zarnix}"
@@ -29,12 +31,16 @@ systemPackages=(
     libfftw3-dev # only for measuring the FFTW back end (cmake -DZARNIX_FFT=fftw-static)
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    # The page tests drive Debian's Chromium; the page's font and the artwork's fonts.
+    chromium fonts-inter fonts-liberation2 fonts-bebas-neue
 )
 
 installMissingPackages() {
     local missing=()
-    # The page tests run on Node.js; a machine that has its own (newer) Node keeps it.
+    # The page tests run on Node.js; a machine that has its own (newer) Node keeps it. Debian's
+    # Node comes without npm, which is a package of its own there.
     command -v node >/dev/null 2>&1 || systemPackages+=(nodejs)
+    command -v npm >/dev/null 2>&1 || systemPackages+=(npm)
     for p in "${systemPackages[@]}"; do
         if ! dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
             missing+=("$p")
@@ -151,7 +157,27 @@ WRAPPER
     printf '%s\n' "$root"
 }
 
+# The page tests' Node packages, exactly as the lock file pins them. Debian 12's own Node is 18, so the
+# pinned packages are ones that run on 18 and later. npm ci runs again whenever the lock file changes.
+installNodePackages() {
+    local major
+    major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+    if [ "$major" -lt 18 ]; then
+        log "Node.js 18 or later is needed for the page tests; this machine has $(node --version 2>/dev/null || echo none)"
+        return 1
+    fi
+    local stamp="$zarnixRoot/node_modules/.zarnix-lock" want
+    want=$(sha256sum "$zarnixRoot/package-lock.json" | cut -d' ' -f1)
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+        return 0
+    fi
+    log "installing the page tests' Node packages"
+    (cd "$zarnixRoot" && npm ci --no-audit --no-fund --loglevel=error >&2)
+    printf '%s\n' "$want" > "$stamp"
+}
+
 installMissingPackages
+installNodePackages
 if systemHasJuce9; then
     log "using the machine's own JUCE 9"
     printf '\n'

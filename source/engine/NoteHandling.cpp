@@ -10,6 +10,8 @@ constexpr double retriggerFadeSeconds = 0.025;
 constexpr double releaseSeconds = 0.055;
 constexpr double onsetSeconds = 0.004;
 constexpr double silentAmplitude = 0.00001;
+
+double releaseTimeConstant (double length) { return std::max (length / 3.0, 0.006); }
 } // namespace
 
 void SynthEngine::removeHeldNote (int note)
@@ -112,6 +114,11 @@ void SynthEngine::startRelease (Voice& voice, double seconds)
 {
     voice.releaseRemaining = voice.releaseTime = seconds;
     voice.releasing = true;
+
+    // Aimed at silence, the exponential would still be at e^-3 of its start when the time runs out, and the
+    // voice would stop with a click. Aimed that much below zero instead, the same curve reaches zero just then.
+    const double remainder = seconds > 0.0 ? std::exp (-seconds / releaseTimeConstant (seconds)) : 0.0;
+    voice.releaseTarget = -voice.amplitude * remainder / (1.0 - remainder);
 }
 
 StereoFrame SynthEngine::renderVoice (Voice& voice)
@@ -133,8 +140,9 @@ StereoFrame SynthEngine::renderVoice (Voice& voice)
             voice.active = false;
             return {};
         }
-        const double tau = std::max (voice.releaseTime / 3.0, 0.006);
-        voice.amplitude += (1.0 - std::exp (-1.0 / (tau * sampleRate))) * (silentAmplitude - voice.amplitude);
+        const double tau = releaseTimeConstant (voice.releaseTime);
+        voice.amplitude += (1.0 - std::exp (-1.0 / (tau * sampleRate))) * (voice.releaseTarget - voice.amplitude);
+        voice.amplitude = std::max (voice.amplitude, 0.0);
         voice.releaseRemaining -= 1.0 / sampleRate;
     }
     else if (voice.age < onsetSeconds)

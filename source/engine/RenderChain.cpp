@@ -17,16 +17,24 @@ constexpr float delayFeedback = 0.36f;
 constexpr float delayReturn = 0.76f;
 constexpr float reverbReturn = 0.72f;
 constexpr double nepersPerDecibel = 2.302585092994045684 / 20.0; // 10^(x / 20) = exp (x ln 10 / 20)
+constexpr double dcBlockerSilence = 1.0e-10;                     // -200 dB
 
 double smoothToward (double value, double target, double coef) { return value + (target - value) * coef; }
 
-float safeOutput (float x)
-{
-    if (!std::isfinite (x))
-        return 0.0f;
-    return std::clamp (x, -1.0f, 1.0f);
-}
+// Also keeps one stray NaN from staying in the output offset filter's memory for good.
+float finiteOrZero (float x) { return std::isfinite (x) ? x : 0.0f; }
+
+float safeOutput (float x) { return std::clamp (finiteOrZero (x), -1.0f, 1.0f); }
 } // namespace
+
+void SynthEngine::settleDcBlocker (Biquad& blocker)
+{
+    // The offset filters ring out far longer than the rest of the chain: once their memory is far below anything
+    // audible, silence is made exact again instead of trailing tiny values (and, in the end, denormals).
+    for (int ch = 0; ch < 2; ++ch)
+        if (std::max (std::abs (blocker.z1[ch]), std::abs (blocker.z2[ch])) < dcBlockerSilence)
+            blocker.z1[ch] = blocker.z2[ch] = 0.0;
+}
 
 void SynthEngine::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
@@ -236,7 +244,7 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         reverbSend = smoothToward (reverbSend, reverbSendTarget, smoothCoef22ms);
 
         // Left and right side by side, each with exactly the arithmetic of one channel.
-        auto e = DoublePair::of (voiceL[i], voiceR[i]);
+        auto e = shaperDcBlocker.processPair (DoublePair::of (voiceL[i], voiceR[i]));
         for (size_t stage = 0; stage <= 4; ++stage)
             e = filters[stage].processPair (e);
         const auto eL = (float) e.left();
@@ -266,6 +274,8 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         if (++readIndex == lineLength)
             readIndex = 0;
     }
+
+    settleDcBlocker (shaperDcBlocker);
 }
 
 void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int start, int numSamples)
@@ -322,8 +332,10 @@ void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int
         const float r1 = gg * aR * og;
 
         const auto gl = (float) limiter.gainStepForMagnitude (std::max (std::abs (r1), std::abs (l1)));
-        const float oL = safeOutput (gl * l1);
-        const float oR = safeOutput (gl * r1);
+        const auto centred =
+            outputDcBlocker.processPair (DoublePair::of (finiteOrZero (gl * l1), finiteOrZero (gl * r1)));
+        const float oL = safeOutput ((float) centred.left());
+        const float oR = safeOutput ((float) centred.right());
         const float mono = (oR + oL) * 0.5f;
 
         if (monoOutput)
@@ -342,6 +354,7 @@ void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int
     }
 
     scopeWritePosition.store (scopePos, std::memory_order_relaxed);
+    settleDcBlocker (outputDcBlocker);
 
     // Raised, never lowered: the editor's exchange with 0 is the only thing that lowers it.
     auto previous = peakLevel.load();

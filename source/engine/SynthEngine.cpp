@@ -10,6 +10,8 @@
 namespace
 {
 constexpr double minimumSampleRate = 8000.0;
+constexpr double dcBlockerHz = 3.0;
+constexpr double butterworthResonanceDb = -3.0102999566398; // Q = 1 / sqrt (2)
 
 struct FixedFilter
 {
@@ -112,6 +114,10 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
         designBiquad (filters[i + 1], design.type, design.frequency, design.q, design.gainDb, sampleRate);
     }
 
+    // Butterworth high-passes far below the lowest note: no offset, and within 0.003 dB from 20 Hz up.
+    for (auto* blocker : {&shaperDcBlocker, &outputDcBlocker})
+        designBiquad (*blocker, BiquadType::highPass, dcBlockerHz, butterworthResonanceDb, 0.0, sampleRate);
+
     glueCompressor.setup (sampleRate, -14.0, 8.0, 2.6, 0.004, 0.105);
     limiter.setup (sampleRate, -1.2, 1.4, 20.0, 0.001, 0.055);
 
@@ -150,6 +156,8 @@ void SynthEngine::reset()
 
     for (auto& filter : filters)
         filter.clear();
+    shaperDcBlocker.clear();
+    outputDcBlocker.clear();
 
     reverb.reset();
     oversampling.reset();

@@ -90,6 +90,7 @@ private:
     void renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void rebuildShaperTable();
     void resetSmoothersToTargets();
+    static void settleDcBlocker (Biquad& blocker);
 
     std::array<SampleSlot, numSampleSlots> samples;
 
@@ -122,6 +123,10 @@ private:
     std::array<int32_t, maxHeldNotes> noteStack{};
     int32_t heldNoteCount = 0;
     std::array<Biquad, 8> filters{};
+    // High-passes that keep the output centred on zero: one takes out the offset that the asymmetric waveshaper
+    // adds, before the filters; the other the little that the compressor and limiter make of a lopsided waveform.
+    Biquad shaperDcBlocker;
+    Biquad outputDcBlocker;
     Compressor glueCompressor;
     Compressor limiter;
     juce::dsp::Oversampling<float> oversampling;

@@ -16,6 +16,7 @@ struct Voice
     double amplitude = 0.00001;
     double level = 0.8;         // what amplitude moves toward while not releasing
     double releaseTime = 0.055; // seconds; also sets the release curve
+    double releaseTarget = 0.0; // where the release's exponential aims: just below zero, so it ends in silence
 };
 
 struct StereoFrame

@@ -20,11 +20,13 @@ void ZarnixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 {
     // A NaN rate fails the comparison and falls back to the floor as well.
     currentSampleRate = sampleRate > 8000.0 ? sampleRate : 8000.0;
+    // Before the engine's prepare, which settles its smoothers on the settings it holds: a first note then sounds
+    // with the current values, not gliding from older ones.
+    updateEngineParameters();
     engine.prepare (currentSampleRate, maximumExpectedSamplesPerBlock);
     setLatencySamples (engine.latencySamples());
     midiCollector.reset (currentSampleRate);
     collectedMidi.ensureSize (4096);
-    updateEngineParameters();
 
     // The engine has just been reset, so the note the sequencer held needs no note-off.
     sequencerRunning = false;

@@ -103,8 +103,6 @@ struct RealPage : ::testing::Test
         return result.ok ? juce::JSON::fromString (result.value.toString()) : juce::var();
     }
 
-    int statesReceived() { return (int) pageValue ("window.__zarnixTest.states"); }
-
     std::unique_ptr<ZarnixAudioProcessor> processor;
     std::unique_ptr<EditorSession> session;
 };
@@ -153,14 +151,11 @@ TEST_F (RealPage, TheProgramServesThePageFiles)
     EXPECT_FALSE ((bool) results[2]["ok"]) << juce::JSON::toString (results[2]); // no resource for a site icon
 }
 
-TEST_F (RealPage, StateArrivesOnlyAfterReadyWithItsWholeShape)
+// The real page announces itself at the end of its start-up; that nothing is pushed before "ready" is shown
+// without a page in the state push's unit tests.
+TEST_F (RealPage, TheAnnouncedPageGetsTheWholeState)
 {
     open();
-    TickCounter ticks (33);
-    ASSERT_TRUE (ticks.waitForTicks (15));
-    EXPECT_EQ (statesReceived(), 0) << "a state was pushed before the page was ready";
-
-    emit ("ready", "{}");
     ASSERT_TRUE (session->waitForScript ("window.__zarnixTest.states >= 3"));
 
     const auto shape = pageValue (R"((() => {
@@ -227,18 +222,13 @@ TEST_F (RealPage, TransportFromThePageStartsTheSequencer)
     EXPECT_FALSE (audio.sawOutputOutOfRange());
 }
 
-TEST_F (RealPage, AReopenedEditorWaitsForItsNewPage)
+TEST_F (RealPage, AReopenedEditorPushesToItsNewPage)
 {
     open();
-    emit ("ready", "{}");
     ASSERT_TRUE (session->waitForScript ("window.__zarnixTest.states >= 2"));
     session->close();
 
     open();
-    TickCounter ticks (33);
-    ASSERT_TRUE (ticks.waitForTicks (15));
-    EXPECT_EQ (statesReceived(), 0);
-    emit ("ready", "{}");
     ASSERT_TRUE (session->waitForScript ("window.__zarnixTest.states >= 2"));
 }
 

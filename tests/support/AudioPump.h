@@ -25,8 +25,13 @@ public:
                     processor.processBlock (buffer, midi);
                     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                         for (int i = 0; i < buffer.getNumSamples(); ++i)
-                            if (!(std::abs (buffer.getSample (ch, i)) <= 1.0f))
+                        {
+                            const auto level = std::abs (buffer.getSample (ch, i));
+                            if (!(level <= 1.0f))
                                 outOfRange = true;
+                            else if (level > loudest.load (std::memory_order_relaxed))
+                                loudest.store (level, std::memory_order_relaxed);
+                        }
                     ++blocks;
                     next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
                     std::this_thread::sleep_until (next);
@@ -45,6 +50,8 @@ public:
 
     int blocksProcessed() const { return blocks.load(); }
     bool sawOutputOutOfRange() const { return outOfRange.load(); }
+    /** The loudest output sample so far, as a host's meter would show it. */
+    float loudestOutput() const { return loudest.load(); }
 
 private:
     juce::AudioProcessor& processor;
@@ -52,5 +59,6 @@ private:
     juce::AudioBuffer<float> buffer;
     std::atomic<bool> stopping{false}, outOfRange{false};
     std::atomic<int> blocks{0};
+    std::atomic<float> loudest{0.0f};
     std::thread thread;
 };

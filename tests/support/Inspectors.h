@@ -33,6 +33,8 @@ struct SynthEngineInspector
     static auto& noteStack (SynthEngine& e) { return e.noteStack; }
     static auto& heldNoteCount (SynthEngine& e) { return e.heldNoteCount; }
     static auto& filters (SynthEngine& e) { return e.filters; }
+    static auto& shaperDcBlocker (SynthEngine& e) { return e.shaperDcBlocker; }
+    static auto& outputDcBlocker (SynthEngine& e) { return e.outputDcBlocker; }
     static auto& glueCompressor (SynthEngine& e) { return e.glueCompressor; }
     static auto& limiter (SynthEngine& e) { return e.limiter; }
     static auto& oversampling (SynthEngine& e) { return e.oversampling; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <optional>
 
 namespace
@@ -236,12 +237,25 @@ TEST (RenderChain, OutputIsClampedAndNaNBecomesZero)
     EXPECT_EQ (buffer.findMinMax (0, 0, 2000).getEnd(), 1.0f);
     EXPECT_GE (buffer.findMinMax (0, 0, 2000).getStart(), -1.0f);
 
-    // A poisoned left delay line silences the left side only; nothing that is not a number comes out.
+    // A poisoned left delay line silences the left side only, once the output's offset filter has rung out what
+    // came before; nothing that is not a number comes out.
     std::fill (I::delayLineL (engine).begin(), I::delayLineL (engine).end(), std::nanf (""));
-    engine.render (buffer, 0, 2000);
-    for (int i = 0; i < 2000; ++i)
-        ASSERT_EQ (buffer.getSample (0, i), 0.0f) << i;
-    EXPECT_GT (buffer.getMagnitude (1, 0, 2000), 0.01f);
+    std::vector<float> left;
+    for (int b = 0; b < 45; ++b)
+    {
+        engine.render (buffer, 0, 2000);
+        for (int i = 0; i < 2000; ++i)
+        {
+            ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i)));
+            left.push_back (buffer.getSample (0, i));
+        }
+        if (b == 0)
+        {
+            EXPECT_GT (buffer.getMagnitude (1, 0, 2000), 0.01f);
+        }
+    }
+    for (size_t i = left.size() - 11025; i < left.size(); ++i)
+        ASSERT_EQ (left[i], 0.0f) << i;
     EXPECT_TRUE (std::isfinite (engine.takePeak()));
 }
 
@@ -302,6 +316,10 @@ TEST (RenderChain, DelayRepeatsEvery075BeatsAt132BpmWhateverTheHostTempo)
         slot.rootNote = 36;
 
         processor.prepareToPlay (c.sampleRate, 512);
+        // The offset filters' long, signed ringing would distort the centroids; they are common to the dry
+        // signal and every echo and have a test of their own.
+        I::shaperDcBlocker (engine) = Biquad{};
+        I::outputDcBlocker (engine) = Biquad{};
         juce::AudioBuffer<float> block (2, 512);
         juce::MidiBuffer midi;
         for (int b = 0; b < 50; ++b) // let the smoothers reach the new settings
@@ -385,4 +403,60 @@ TEST (RenderChain, AStretchElsewhereFinishesWhatIsPendingFirst)
     EXPECT_TRUE (identical (expected, 1, first, 1));
     EXPECT_NE (second.getSample (0, 49), 3.0f);
     EXPECT_EQ (second.getSample (0, 50), 3.0f); // nothing past the stretch
+}
+
+TEST (RenderChain, SilenceAfterANoteBecomesExactAgain)
+{
+    // Without echoes and reverb the chain rings out within a fraction of a second; its offset filters must not
+    // trail tiny values (or denormals) for long after that.
+    EngineSettings settings;
+    settings.delay = settings.reverb = false;
+    PreparedEngine prepared (44100.0, 512, settings);
+    auto& engine = prepared.engine;
+
+    engine.noteOn (40, 1.0f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    std::vector<float> out;
+    for (int block = 0; block < 44100 * 4 / 512; ++block)
+    {
+        if (block == 20)
+            engine.noteOff (40);
+        engine.render (buffer, 0, 512);
+        for (int i = 0; i < 512; ++i)
+            out.push_back (std::max (std::abs (buffer.getSample (0, i)), std::abs (buffer.getSample (1, i))));
+    }
+
+    int lastSound = -1;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        ASSERT_NE (std::fpclassify (out[i]), FP_SUBNORMAL) << "at " << i;
+        if (out[i] > 0.0f)
+            lastSound = (int) i;
+    }
+    EXPECT_GT (lastSound, 20 * 512) << "the note must sound";
+    EXPECT_LT (lastSound, 44100 * 2) << "silent again within 2 s of the note";
+}
+
+TEST (RenderChain, OffsetFiltersTakeOutDcAndLeaveEverythingFrom20HzAlone)
+{
+    for (const double sampleRate : {8000.0, 44100.0, 96000.0})
+    {
+        SCOPED_TRACE (sampleRate);
+        PreparedEngine prepared (sampleRate);
+        for (const auto* blocker : {&I::shaperDcBlocker (prepared.engine), &I::outputDcBlocker (prepared.engine)})
+        {
+            const auto gainDb = [&] (double hz)
+            {
+                const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / sampleRate); // z^-1
+                const auto h = (blocker->b0 + blocker->b1 * z + blocker->b2 * z * z) /
+                               (1.0 + blocker->a1 * z + blocker->a2 * z * z);
+                return 20.0 * std::log10 (std::abs (h));
+            };
+            EXPECT_NEAR (blocker->b0 + blocker->b1 + blocker->b2, 0.0, 1e-12) << "no gain at all at 0 Hz";
+            EXPECT_LT (gainDb (0.3), -35.0);
+            EXPECT_NEAR (gainDb (3.0), -3.0103, 0.01) << "a Butterworth corner at 3 Hz";
+            for (const double hz : {20.0, 30.0, 65.4, 1000.0, 0.45 * sampleRate})
+                EXPECT_NEAR (gainDb (hz), 0.0, 0.003) << hz << " Hz";
+        }
+    }
 }

@@ -106,6 +106,19 @@ Periodicity measurePeriodicity (const std::vector<double>& x, int start, int win
 }
 
 double noteFrequency (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+
+/** Two one-pole low-passes in a row: a fixed filter, so it moves no period. */
+std::vector<double> lowPassed (std::vector<double> x, double hz)
+{
+    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * hz / fileRate);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        double y = 0.0;
+        for (auto& v : x)
+            v = y = v + (y - v) * a;
+    }
+    return x;
+}
 } // namespace
 
 TEST (SampleFiles, AreStereo16BitPcmAt44100WithTheirLengths)
@@ -160,7 +173,7 @@ TEST (SampleFiles, StartAtOnceEndInSilenceAndNeverClip)
     }
 }
 
-TEST (SampleFiles, SoundAtTheirRootNotes)
+TEST (SampleFiles, SoundAtTheirRootNotesFromTheirFirstPeriod)
 {
     for (const auto& r : recordings())
     {
@@ -171,15 +184,38 @@ TEST (SampleFiles, SoundAtTheirRootNotes)
         for (size_t n = 0; n < mono.size(); ++n)
             mono[n] = (left[n] + right[n]) / 65536.0;
 
-        // Across the steady part of the note, after its sweeps have come to rest.
+        // The lowest harmonics alone as well: a sweep can leave the whole note in tune on average while they are
+        // not, and they weigh most in the pitch a listener hears.
+        auto lowest = lowPassed (mono, 800.0);
         const double expected = noteFrequency (r.rootNote);
+        const auto centsAt = [&] (const std::vector<double>& x, double from, double to)
+        {
+            const int start = (int) (from * fileRate);
+            const int window = (int) (to * fileRate) - start - (int) std::ceil (fileRate / expected * 1.06) - 2;
+            const auto p = measurePeriodicity (x, start, window, expected);
+            return p.hz > 0.0 ? 1200.0 * std::log2 (p.hz / expected) : 1200.0;
+        };
+
+        for (const auto* x : {&mono, &lowest})
+        {
+            SCOPED_TRACE (x == &mono ? "whole note" : "below 800 Hz");
+            // Where a sixteenth note at 132 BPM sounds, then in short stretches through the sweeps into the
+            // steady part.
+            EXPECT_LT (std::abs (centsAt (*x, 0.02, 0.12)), 3.0) << "over 20 .. 120 ms";
+            for (double from = 0.02; from < 0.9; from += 0.01)
+                ASSERT_LT (std::abs (centsAt (*x, from, from + 0.05 + 1.0 / expected)), 3.0)
+                    << "over 50 ms from " << from << " s";
+        }
+
+        // The steady part repeats at exactly the root's period, and not at half or a third of it: the note is not
+        // an octave or a twelfth too high.
         for (double seconds : {0.65, 0.9})
         {
             SCOPED_TRACE ("at " + std::to_string (seconds) + " s");
             const auto p = measurePeriodicity (mono, (int) (seconds * fileRate), 4096, expected);
             ASSERT_GT (p.hz, 0.0) << "no period within a semitone of " << expected << " Hz";
             const double cents = 1200.0 * std::log2 (p.hz / expected);
-            EXPECT_LT (std::abs (cents), 5.0) << p.hz << " Hz against " << expected << " Hz";
+            EXPECT_LT (std::abs (cents), 3.0) << p.hz << " Hz against " << expected << " Hz";
             EXPECT_LT (p.mismatchAtPeriod, 0.05);
             EXPECT_GT (p.mismatchAtHalf, 0.2);
             EXPECT_GT (p.mismatchAtThird, 0.2);

@@ -264,6 +264,107 @@ TEST_F (VoiceTest, VelocitySetsTheLevelTheOnsetRisesTo)
     }
 }
 
+namespace
+{
+/** One voice's left output from the moment its release starts until it stops. */
+std::vector<float> renderRelease (SynthEngine& engine, Voice& voice)
+{
+    std::vector<float> out;
+    while (voice.active && out.size() < 100000)
+        out.push_back (I::renderVoice (engine, voice).left);
+    if (!out.empty() && !voice.active)
+        out.pop_back(); // the call that found the release over and returned silence
+    return out;
+}
+
+/** The largest sample-to-sample change over the last stretch of a signal. */
+float largestChange (const std::vector<float>& x, size_t stretch)
+{
+    float largest = 0.0f;
+    for (size_t i = x.size() - stretch; i < x.size(); ++i)
+        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+    return largest;
+}
+} // namespace
+
+TEST_F (VoiceTest, ReleasesKeepTheirLengthAndShapeAndEndInSilence)
+{
+    enum class Ending
+    {
+        noteOff,      // 55 ms
+        handedToTail, // a retrigger fades a voice still holding in 25 ms
+        allNotesOff   // 25 ms
+    };
+    struct Case
+    {
+        Ending ending;
+        double seconds;
+    };
+    for (const auto c :
+         {Case{Ending::noteOff, 0.055}, Case{Ending::handedToTail, 0.025}, Case{Ending::allNotesOff, 0.025}})
+    {
+        SCOPED_TRACE (c.seconds);
+        I::mainVoice (engine) = Voice{};
+        I::tailVoices (engine).fill (Voice{});
+        I::tailWriteIndex (engine) = 0;
+        I::heldNoteCount (engine) = 0;
+        engine.noteOn (48, 0.8f);
+        renderFrames (frames (0.05));
+        const double start = mainVoice().amplitude;
+
+        Voice* releasing = &mainVoice();
+        if (c.ending == Ending::noteOff)
+            engine.noteOff (48);
+        else if (c.ending == Ending::allNotesOff)
+            engine.allNotesOff();
+        else
+        {
+            I::heldNoteCount (engine) = 0; // forgotten while it still holds, so the next press retriggers
+            engine.noteOn (50, 0.8f);
+            releasing = &tail (0);
+        }
+        const auto out = renderRelease (engine, *releasing);
+
+        // As long as before: the voice sounds for the release time and stops.
+        EXPECT_NEAR ((double) out.size(), c.seconds * engineRate, 1.0);
+
+        // The same exponential (a time constant of a third of the release) while it is loud: within 1 dB of it
+        // through the first third, where it falls by 8.7 dB.
+        const double tau = c.seconds / 3.0;
+        for (int i = 0; i <= frames (tau); i += 50)
+        {
+            const double exponential = start * std::exp (-(i + 1) / (tau * engineRate));
+            EXPECT_NEAR (20.0 * std::log10 (out[(size_t) i] / exponential), 0.0, 1.0) << "frame " << i;
+        }
+
+        // And at its end no step: from its last value to silence is no further than it moved sample to sample.
+        ASSERT_GT (out.size(), 100u);
+        EXPECT_LE (std::abs (out.back()), largestChange (out, 88)) << "last " << out.back();
+        for (size_t i = 1; i < out.size(); ++i)
+            ASSERT_LE (out[i], out[i - 1]) << "falls all the way, at " << i;
+    }
+}
+
+TEST (VoiceRelease, EndsWithoutAStepOnTheDefaultOneShot)
+{
+    // A real waveform: its own sample-to-sample change is the measure of a step.
+    SynthEngine engine;
+    engine.loadSamples();
+    ASSERT_TRUE (engine.samplesReady);
+    I::sampleRate (engine) = 44100.0;
+    for (const int note : {36, 48, 60})
+    {
+        SCOPED_TRACE (note);
+        engine.noteOn (note, 1.0f);
+        for (int i = 0; i < 4410; ++i)
+            I::renderVoice (engine, I::mainVoice (engine));
+        engine.noteOff (note);
+        const auto out = renderRelease (engine, I::mainVoice (engine));
+        ASSERT_GT (out.size(), 2000u);
+        EXPECT_LE (std::abs (out.back()), largestChange (out, 88)) << "last " << out.back();
+    }
+}
+
 TEST_F (VoiceTest, VoiceStopsAtTheLastFrameOfItsSampleWithoutARelease)
 {
     fillSlot (I::samples (engine)[7], 2, 10, 1.0f);

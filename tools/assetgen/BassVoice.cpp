@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 
 namespace assetgen
@@ -18,6 +19,9 @@ constexpr double endFadeShare = 0.3;
 // Every sweep (filter envelope, pulse width, sync ratio, fold gain, pitch drop) comes smoothly to rest by then, so
 // the rest of the note is a steady tone at exactly its pitch: a moving filter also moves the partials' phases.
 constexpr double settleSeconds = 0.6;
+// How often, and up to which frequency, the harmonics' phases are followed and held.
+constexpr int analysisHop = 64;
+constexpr double analysisTopHz = 5000.0;
 
 double frac (double x) { return x - std::floor (x); }
 
@@ -37,12 +41,12 @@ double polyBlep (double t, double dt)
     return 0.0;
 }
 
-/** An exponential fall from 1 with the given time constant, eased onto exactly 0 at settleSeconds. */
-double settling (double time, double t)
+/** An exponential fall from 1 with the given time constant, eased onto exactly 0 at settleAt. */
+double settling (double time, double t, double settleAt = settleSeconds)
 {
-    if (t >= settleSeconds)
+    if (t >= settleAt)
         return 0.0;
-    const double ease = std::cos (0.5 * pi * t / settleSeconds);
+    const double ease = std::cos (0.5 * pi * t / settleAt);
     return std::exp (-t / std::max (time, 1.0e-6)) * ease * ease;
 }
 
@@ -185,7 +189,7 @@ std::vector<double> renderInner (const Recipe& r, unsigned int noiseSeed)
     for (size_t i = 0; i < length; ++i)
     {
         const double t = (double) i / innerRate;
-        const double drop = r.pitchDropSemitones * settling (r.pitchDropTime, t);
+        const double drop = r.pitchDropSemitones * settling (r.pitchDropTime, t, r.pitchDropEnd);
         const double step = f0 * std::pow (2.0, drop / 12.0) / innerRate;
 
         double x = r.layerA.level * renderLayer (r.layerA, phase, step, t) +
@@ -233,11 +237,9 @@ std::vector<double> makeDecimator()
         c /= sum;
     return h;
 }
-} // namespace
 
-double noteFrequency (int midiNote) { return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0); }
-
-std::vector<float> renderVoice (const Recipe& recipe, unsigned int noiseSeed)
+/** The voice at the output rate, decimated and without offset, before its fade and normalisation. */
+std::vector<double> renderOutput (const Recipe& recipe, unsigned int noiseSeed)
 {
     const auto inner = renderInner (recipe, noiseSeed);
     const auto h = makeDecimator();
@@ -267,6 +269,109 @@ std::vector<float> renderVoice (const Recipe& recipe, unsigned int noiseSeed)
         previousOut = y;
         x = y;
     }
+    return out;
+}
+
+using Complex = std::complex<double>;
+
+/** The root's harmonics in a render, every analysisHop-th frame from frame 0 to lastFrame: each harmonic's level and
+    phase against a steady tone at the root, seen through a Hann window two periods long, whose spectral zeros fall
+    on the neighbouring harmonics. Frames too close to either end for a whole window take the nearest whole one. */
+struct HarmonicTrack
+{
+    int harmonics = 0;
+    int firstWhole = 0;                     // first frame whose window lies inside the render
+    std::vector<std::vector<Complex>> bins; // [frame][harmonic - 1]: amplitude and phase
+};
+
+HarmonicTrack trackHarmonics (const std::vector<double>& x, double f0, int lastFrame)
+{
+    const int window = (int) std::lround (2.0 * outputRate / f0);
+    const double w0 = 2.0 * pi * f0 / outputRate;
+    HarmonicTrack track;
+    track.harmonics = std::max (1, (int) (analysisTopHz / f0));
+    track.firstWhole = (window / 2 + analysisHop - 1) / analysisHop;
+
+    std::vector<double> hann ((size_t) window);
+    double hannSum = 0.0;
+    for (int m = 0; m < window; ++m)
+    {
+        hann[(size_t) m] = 0.5 - 0.5 * std::cos (2.0 * pi * (m + 0.5) / window);
+        hannSum += hann[(size_t) m];
+    }
+
+    const int lastWhole = ((int) x.size() - window + window / 2) / analysisHop * analysisHop;
+    for (int centre = 0; centre <= lastFrame; centre += analysisHop)
+    {
+        const int first = std::clamp (centre, track.firstWhole * analysisHop, lastWhole) - window / 2;
+        std::vector<Complex> bins ((size_t) track.harmonics);
+        for (int k = 1; k <= track.harmonics; ++k)
+        {
+            // Against the harmonic in absolute time, so a steady note gives the same value in every frame.
+            const Complex step = std::polar (1.0, -w0 * k);
+            Complex rotor = std::polar (1.0, -w0 * k * first), sum = 0.0;
+            for (int m = 0; m < window; ++m)
+            {
+                sum += rotor * (x[(size_t) (first + m)] * hann[(size_t) m]);
+                rotor *= step;
+            }
+            bins[(size_t) k - 1] = sum * (2.0 / hannSum);
+        }
+        track.bins.push_back (std::move (bins));
+    }
+    return track;
+}
+
+/** Holds each harmonic at the phase it has once the note has started, through the sweeps that would move it,
+    leaving its level alone, and with it everything in the render that is not a harmonic of the root (the click,
+    the noise). The first period, which the track cannot see whole, is left as it is. */
+void lockHarmonicPhases (std::vector<double>& x, double f0, int settledFrame)
+{
+    const int lastFrame = (int) x.size() - 1;
+    const auto track = trackHarmonics (x, f0, lastFrame);
+    const size_t frames = track.bins.size();
+    const auto harmonics = (size_t) track.harmonics;
+    const auto first = (size_t) track.firstWhole;
+    const auto settled = std::min ((size_t) (settledFrame / analysisHop), frames - 1);
+
+    // Each harmonic's phase, unwrapped from frame to frame, as a turn away from its phase at the first whole
+    // frame; after the sweeps have settled it turns no further.
+    std::vector<std::vector<double>> turn (frames, std::vector<double> (harmonics, 0.0));
+    for (size_t j = first + 1; j < frames; ++j)
+        for (size_t k = 0; k < harmonics; ++k)
+            turn[j][k] = j > settled ? turn[j - 1][k]
+                                     : turn[j - 1][k] + std::arg (track.bins[j][k] * std::conj (track.bins[j - 1][k]));
+
+    const double w0 = 2.0 * pi * f0 / outputRate;
+    for (int n = (int) first * analysisHop; n <= lastFrame; ++n)
+    {
+        const double p = (double) n / analysisHop;
+        const auto i = std::min ((size_t) p, frames - 1);
+        const auto i1 = std::min (i + 1, frames - 1);
+        const double f = p - (double) i;
+        double change = 0.0;
+        for (size_t k = 0; k < harmonics; ++k)
+        {
+            const Complex bin = track.bins[i][k] + (track.bins[i1][k] - track.bins[i][k]) * f;
+            const double back = turn[i][k] + (turn[i1][k] - turn[i][k]) * f;
+            change += std::real (bin * (std::polar (1.0, -back) - 1.0) * std::polar (1.0, w0 * (double) (k + 1) * n));
+        }
+        x[(size_t) n] += change;
+    }
+}
+} // namespace
+
+double noteFrequency (int midiNote) { return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0); }
+
+std::vector<float> renderVoice (const Recipe& recipe, unsigned int noiseSeed)
+{
+    auto out = renderOutput (recipe, noiseSeed);
+
+    // A moving filter delays each harmonic by its own changing amount (a moving pulse width or fold shifts them
+    // as well), which bends the note's pitch for as long as the sweep lasts: flat while a low-pass closes, sharp
+    // while it opens. Holding every harmonic at its phase keeps the note at its root from its first period on.
+    const double f0 = noteFrequency (recipe.rootNote);
+    lockHarmonicPhases (out, f0, (int) std::ceil ((settleSeconds + 2.0 / f0) * outputRate));
 
     const int fadeStart = (int) (recipe.frames * (1.0 - endFadeShare));
     for (int n = fadeStart; n < recipe.frames; ++n)

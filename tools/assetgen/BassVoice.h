@@ -45,7 +45,8 @@ struct Recipe
     double subSine = 0.0; // a sine at the fundamental under the layers
 
     double pitchDropSemitones = 0.0; // starts this far above the note and falls onto it
-    double pitchDropTime = 0.02;
+    double pitchDropTime = 0.007;
+    double pitchDropEnd = 0.018; // ... and is on it by then, so that the note holds its root from its first period
 
     double clickLevel = 0.0; // a short filtered noise burst at the onset
     double clickTime = 0.004;

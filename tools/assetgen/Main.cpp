@@ -1,8 +1,6 @@
-// Renders the twenty one-shot samples into samples/ and, when asked, the flat placeholder images into
-// webui/assets/. Usage: ZarnixAssetGen <repository root> [samples] [placeholders]; with no mode it renders the
-// samples only, so real artwork that has replaced a placeholder is never overwritten by accident.
+// Renders the twenty one-shot samples into samples/. Usage: ZarnixAssetGen <repository root> [samples].
+// The page's artwork is painted by tools/artgen.
 
-#include "PngFile.h"
 #include "Recipes.h"
 #include "WavFile.h"
 
@@ -37,48 +35,23 @@ bool renderSamples (const juce::File& root)
     return true;
 }
 
-bool renderPlaceholders (const juce::File& root)
-{
-    struct Image
-    {
-        const char* name;
-        int width, height;
-        bool withAlpha;
-        uint32_t argb;
-    };
-    const Image images[] = {{"chassis.png", 1254, 1254, true, 0xff24262b},
-                            {"glass.png", 283, 283, true, 0x40c8dce6},
-                            {"screen.png", 283, 283, false, 0xff0b1f17},
-                            {"logo.png", 462, 376, true, 0x00000000}};
-    const auto assets = root.getChildFile ("webui").getChildFile ("assets");
-    for (const auto& image : images)
-    {
-        const auto png = assetgen::makeFlatPng (image.width, image.height, image.withAlpha, image.argb,
-                                                "Placeholder: the page's own artwork replaces this image.");
-        if (!writeFile (assets.getChildFile (image.name), png))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: ZarnixAssetGen <repository root> [samples] [placeholders]\n";
+        std::cerr << "usage: ZarnixAssetGen <repository root> [samples]\n";
         return 2;
     }
 
     const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    bool samples = argc == 2, placeholders = false;
+    bool samples = argc == 2;
     for (int i = 2; i < argc; ++i)
     {
         const juce::String mode (argv[i]);
         if (mode == "samples")
             samples = true;
-        else if (mode == "placeholders")
-            placeholders = true;
         else
         {
             std::cerr << "unknown mode " << argv[i] << "\n";
@@ -87,8 +60,6 @@ int main (int argc, char** argv)
     }
 
     if (samples && !renderSamples (root))
-        return 1;
-    if (placeholders && !renderPlaceholders (root))
         return 1;
     return 0;
 }

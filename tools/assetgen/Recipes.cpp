@@ -127,7 +127,7 @@ Recipe subDrop()
     auto r = base ("Sub Drop", 36, shortFrames);
     r.layerA = layer (Wave::sine);
     r.pitchDropSemitones = 12.0;
-    r.pitchDropTime = 0.025;
+    r.pitchDropTime = 0.007;
     r.drive = 2.5;
     r.cutoffRatio = 8.0;
     r.envOctaves = 0.0;
