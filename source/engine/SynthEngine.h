@@ -82,7 +82,7 @@ private:
     void pushHeldNote (int note);
     int topHeldNote() const;
     double noteToRate (int note) const;
-    static void startRelease (Voice& voice, double seconds);
+    void startRelease (Voice& voice, double seconds);
     StereoFrame renderVoice (Voice& voice);
     static float readSample (const SampleSlot& slot, int channel, double position);
 
@@ -90,6 +90,7 @@ private:
     void renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void rebuildShaperTable();
     void resetSmoothersToTargets();
+    void updateVoiceRateConstants();
     static void settleDcBlocker (Biquad& blocker);
 
     std::array<SampleSlot, numSampleSlots> samples;
@@ -116,6 +117,8 @@ private:
     double smoothCoef18ms = 0.001;
     double smoothCoef22ms = 0.001;
     double glideCoef = 0.001;
+    double samplePeriod = 0.0; // 1 / sampleRate
+    double settleCoef = 0.0;   // one-pole coefficient of a voice's 6 ms approach to its level
     ShaperTable shaperTable{};
     float shaperTableDrive = -1.0f;
     bool shaperTableDistortion = false;
