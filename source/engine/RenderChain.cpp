@@ -230,25 +230,53 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
                                         -2.0 * lastCos * inverseA0, (1.0 - alpha) * inverseA0};
     }
 
+    // The offset filter, the low-pass and the equaliser in series, over the whole chunk, left and right side by
+    // side with exactly the arithmetic of one channel each; their states stay in registers for the loop. The
+    // result replaces the voice signal.
+    {
+        auto dc = BiquadPairState::of (shaperDcBlocker);
+        auto lp = BiquadPairState::of (lowPass);
+        auto eq1 = BiquadPairState::of (filters[1]), eq2 = BiquadPairState::of (filters[2]);
+        auto eq3 = BiquadPairState::of (filters[3]), eq4 = BiquadPairState::of (filters[4]);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& design = lowPassPerSample[(size_t) i];
+            auto e = dc.process (shaperDcBlocker, DoublePair::of (voiceL[i], voiceR[i]));
+            e = lp.process (design.b0, design.b1, design.b0, design.a1, design.a2, e);
+            e = eq1.process (filters[1], e);
+            e = eq2.process (filters[2], e);
+            e = eq3.process (filters[3], e);
+            e = eq4.process (filters[4], e);
+            voiceL[i] = (float) e.left();
+            voiceR[i] = (float) e.right();
+        }
+        dc.storeInto (shaperDcBlocker);
+        lp.storeInto (lowPass);
+        eq1.storeInto (filters[1]);
+        eq2.storeInto (filters[2]);
+        eq3.storeInto (filters[3]);
+        eq4.storeInto (filters[4]);
+
+        // The low-pass keeps the design of the chunk's last sample, as a filter redesigned every sample does.
+        const auto& last = lowPassPerSample[(size_t) std::max (n - 1, 0)];
+        lowPass.b0 = lowPass.b2 = last.b0;
+        lowPass.b1 = last.b1;
+        lowPass.a1 = last.a1;
+        lowPass.a2 = last.a2;
+    }
+
+    // The delay with its feedback filter, the mix and the reverb send.
     uint64_t readIndex = (delayWriteIndex + lineLength - delayWhole) % lineLength;
+    auto feedback = BiquadPairState::of (filters[5]);
+    auto sendFilter = BiquadPairState::of (filters[6]);
 
     for (int i = 0; i < n; ++i)
     {
-        const auto& design = lowPassPerSample[(size_t) i];
-        lowPass.b0 = lowPass.b2 = design.b0;
-        lowPass.b1 = design.b1;
-        lowPass.a1 = design.a1;
-        lowPass.a2 = design.a2;
-
         delaySend = smoothToward (delaySend, delaySendTarget, smoothCoef18ms);
         reverbSend = smoothToward (reverbSend, reverbSendTarget, smoothCoef22ms);
 
-        // Left and right side by side, each with exactly the arithmetic of one channel.
-        auto e = shaperDcBlocker.processPair (DoublePair::of (voiceL[i], voiceR[i]));
-        for (size_t stage = 0; stage <= 4; ++stage)
-            e = filters[stage].processPair (e);
-        const auto eL = (float) e.left();
-        const auto eR = (float) e.right();
+        const auto eL = voiceL[i];
+        const auto eR = voiceR[i];
 
         // The read and write positions move together, one step a sample, wrapping at the line's end.
         const auto r = (size_t) readIndex;
@@ -256,7 +284,7 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         const auto w0 = (size_t) delayWriteIndex;
         const float tapL = delayLineL[r] + (delayLineL[r1] - delayLineL[r]) * delayFrac;
         const float tapR = delayLineR[r] + (delayLineR[r1] - delayLineR[r]) * delayFrac;
-        const auto fb = filters[5].processPair (DoublePair::of (tapL, tapR));
+        const auto fb = feedback.process (filters[5], DoublePair::of (tapL, tapR));
         const auto fbL = (float) fb.left();
         const auto fbR = (float) fb.right();
 
@@ -265,7 +293,8 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         mixL[i] = fbL * delayReturn + eL;
         mixR[i] = fbR * delayReturn + eR;
 
-        const auto send = filters[6].processPair ((DoublePair::both (reverbSend) * e).roundedToFloat());
+        const auto sent = (DoublePair::both (reverbSend) * DoublePair::of (eL, eR)).roundedToFloat();
+        const auto send = sendFilter.process (filters[6], sent);
         sendL[i] = (float) send.left();
         sendR[i] = (float) send.right();
 
@@ -274,6 +303,8 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         if (++readIndex == lineLength)
             readIndex = 0;
     }
+    feedback.storeInto (filters[5]);
+    sendFilter.storeInto (filters[6]);
 
     settleDcBlocker (shaperDcBlocker);
 }
