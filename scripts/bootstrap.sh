@@ -8,11 +8,16 @@
 # never touched by that step. JUCE's build tool needs a newer C library than
 # Debian 12 has, so it runs through a private runtime unpacked the same way.
 #
+# Our small mends to the framework's source (scripts/juce-patches, each with its
+# reason) are applied to the unpacked tree, also to one unpacked before a mend
+# existed.
+#
 # Prints nothing on stdout but the JUCE root to hand to CMake (empty when the
 # machine's own JUCE 9 is used).
 set -euo pipefail
 
 zarnixRoot=$(CDPATH= cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
+patchDir="$zarnixRoot/scripts/juce-patches"
 
 # A service environment may come without HOME; the account's home is the same place.
 home="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
@@ -25,7 +30,7 @@ asRoot() {
 }
 
 systemPackages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config patch
     libwebkit2gtk-4.1-dev libgtk-3-dev libasound2-dev libfreetype-dev libfontconfig-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
     libfftw3-dev # only for measuring the FFTW back end (cmake -DZARNIX_FFT=fftw-static)
@@ -33,6 +38,8 @@ systemPackages=(
     xvfb xauth
     # The page tests drive Debian's Chromium; the page's font and the artwork's fonts.
     chromium fonts-inter fonts-liberation2 fonts-bebas-neue
+    # The MIDI export's tests: an independent reader of the files, and real X input for the drag.
+    python3-mido xdotool
 )
 
 installMissingPackages() {
@@ -92,9 +99,50 @@ debianArchive() {
 juceRuntimePackages=(libc6 libstdc++6 libgcc-s1 libfontconfig1 libfreetype6 libjpeg62-turbo libpng16-16t64
                       libwebp7 zlib1g libexpat1 libbrotli1 libbz2-1.0 libsharpyuv0)
 
+# Whether a patch is already in the module tree: it then applies in reverse.
+patchIsApplied() {
+    patch --dry-run --reverse --force --silent -p1 -d "$1" <"$2" >/dev/null 2>&1
+}
+
+# Applies each of our patches that the module tree lacks. The patched file replaces the old one in a single
+# rename, so that a build reading it meanwhile (the cache is shared) sees one or the other, never a half.
+patchJuceModules() {
+    local modules="$1" lockFile="$2" p target tmp
+    (
+        flock 9
+        for p in "$patchDir"/*.patch; do
+            [ -f "$p" ] || continue
+            patchIsApplied "$modules" "$p" && continue
+            target=$(sed -n 's|^+++ b/\([^[:space:]]*\).*|\1|p' "$p" | head -n 1)
+            tmp="$modules/$target.patching.$$"
+            if [ -z "$target" ] || ! patch --force --silent -p1 -d "$modules" -o "$tmp" <"$p" >&2; then
+                rm -f "$tmp"
+                log "$(basename "$p") does not apply to $modules"
+                exit 1
+            fi
+            chmod --reference="$modules/$target" "$tmp"
+            mv -f "$tmp" "$modules/$target"
+            log "applied $(basename "$p")"
+        done
+    ) 9>"$lockFile"
+}
+
+# The machine's own JUCE is not ours to change; say which mends it lacks.
+reportUnpatchedSystemJuce() {
+    local modules p
+    modules=$(find /usr/share /usr/local/share -maxdepth 3 -type d -path '*juce*/modules' 2>/dev/null | head -n 1)
+    [ -n "$modules" ] || return 0
+    for p in "$patchDir"/*.patch; do
+        [ -f "$p" ] || continue
+        patchIsApplied "$modules" "$p" ||
+            log "the machine's JUCE in $modules lacks $(basename "$p"); see scripts/juce-patches/README.md"
+    done
+}
+
 fetchJuce() {
     local root="$cacheDir/juce9"
     if [ -f "$root/.complete" ]; then
+        patchJuceModules "$root/tree/usr/share/juce/modules" "$root/.patch-lock"
         printf '%s\n' "$root"
         return 0
     fi
@@ -153,6 +201,7 @@ WRAPPER
         return 1
     fi
     rm -rf "$work"
+    patchJuceModules "$root/tree/usr/share/juce/modules" "$root/.patch-lock"
     touch "$root/.complete"
     printf '%s\n' "$root"
 }
@@ -180,6 +229,7 @@ installMissingPackages
 installNodePackages
 if systemHasJuce9; then
     log "using the machine's own JUCE 9"
+    reportUnpatchedSystemJuce
     printf '\n'
 else
     fetchJuce

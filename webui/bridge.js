@@ -610,10 +610,14 @@
     function wireMidiArea() {
         const midi = byId("midiDrop");
 
-        midi.addEventListener("pointerdown", (event) => {
+        const rearm = (event) => {
             if (event.button === 0)
                 midiWasDragged = false;
-        });
+        };
+        midi.addEventListener("pointerdown", rearm);
+        // After the editor's drag out of the window the view never saw that press end, so its next press comes
+        // as a mouse event without a pointer event; it must still re-arm the click.
+        midi.addEventListener("mousedown", rearm);
 
         midi.addEventListener("dragstart", (event) => {
             midiWasDragged = true;

@@ -19,6 +19,7 @@ void ZarnixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
     updateEngineParameters();
+    reportQuantisedSwitches();
 
     const int numSamples = buffer.getNumSamples();
     if (numSamples == 0)
@@ -36,7 +37,7 @@ void ZarnixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const int position = juce::jlimit (0, numSamples, metadata.samplePosition);
         if (position > rendered)
             engine.renderStretch (buffer, rendered, position - rendered);
-        handleMidiMessage (metadata.getMessage());
+        handleMidiMessage (metadata);
         rendered = position;
     }
     if (rendered < numSamples)
@@ -188,15 +189,17 @@ void ZarnixAudioProcessor::triggerStep (juce::MidiBuffer& midi, int position, co
         samplesUntilNoteOff = (double) step.gate * samplesPerStep;
 }
 
-void ZarnixAudioProcessor::handleMidiMessage (const juce::MidiMessage& message)
+void ZarnixAudioProcessor::handleMidiMessage (const juce::MidiMessageMetadata& message)
 {
-    const auto* data = message.getRawData();
-    if (message.getRawDataSize() < 1)
+    // Read in place: building a juce::MidiMessage would allocate for a long system-exclusive event.
+    const auto* data = message.data;
+    const int size = message.numBytes;
+    if (data == nullptr || size < 1)
         return;
 
     const int status = data[0] & 0xf0;
-    const int data1 = message.getRawDataSize() > 1 ? data[1] & 0x7f : 0;
-    const int data2 = message.getRawDataSize() > 2 ? data[2] & 0x7f : 0;
+    const int data1 = size > 1 ? data[1] & 0x7f : 0;
+    const int data2 = size > 2 ? data[2] & 0x7f : 0;
 
     switch (status)
     {

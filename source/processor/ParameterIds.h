@@ -23,4 +23,7 @@ inline constexpr const char* patternLength = "patternLength";
 inline constexpr const char* all[] = {sample,     octave, cutoff, resonance,    envelope,
                                       decay,      accent, glide,  drive,        output,
                                       distortion, delay,  reverb, patternStyle, patternLength};
+
+/** The three effect switches, which hold exactly 0 or 1. */
+inline constexpr const char* switches[] = {distortion, delay, reverb};
 } // namespace ParameterIds

@@ -1,4 +1,6 @@
 #include "ParameterIds.h"
+#include "ParameterRanges.h"
+#include "StoredText.h"
 #include "ZarnixAudioProcessor.h"
 
 #include <cmath>
@@ -12,7 +14,7 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char
     if (label != nullptr)
         attributes = attributes.withLabel (label);
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{id, 1}, name,
-                                                        juce::NormalisableRange<float> (start, end, 0.0f, skew),
+                                                        ParameterRanges::continuous (start, end, skew, defaultValue),
                                                         defaultValue, attributes);
 }
 
@@ -22,9 +24,33 @@ std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const ch
     return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{id, 1}, name, choices, defaultIndex);
 }
 
-std::unique_ptr<juce::AudioParameterBool> makeSwitch (const char* id, const char* name, bool defaultValue)
+// What a host's typed text means for a switch, read as the framework's boolean parameter reads it.
+float switchValueForText (const juce::String& text)
 {
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID{id, 1}, name, defaultValue);
+    const auto lower = text.toLowerCase();
+    for (const auto* on : {"on", "yes", "true"})
+        if (lower == TRANS (on))
+            return 1.0f;
+    for (const auto* off : {"off", "no", "false"})
+        if (lower == TRANS (off))
+            return 0.0f;
+    return StoredText::readInt (text) != 0 ? 1.0f : 0.0f;
+}
+
+// A switch holds exactly 0 or 1, whatever a host writes: the framework's own boolean parameter would keep an
+// unquantised 0.52 and report it back, while acting on 1.
+std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> makeSwitch (const char* id, const char* name,
+                                                                           bool defaultValue)
+{
+    const auto attributes =
+        juce::AudioProcessorValueTreeStateParameterAttributes()
+            .withStringFromValueFunction ([] (float value, int)
+                                          { return value >= 0.5f ? TRANS ("On") : TRANS ("Off"); })
+            .withValueFromStringFunction ([] (const juce::String& text) { return switchValueForText (text); })
+            .withBoolean (true)
+            .withDiscrete (true);
+    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        juce::ParameterID{id, 1}, name, ParameterRanges::onOff(), defaultValue ? 1.0f : 0.0f, attributes);
 }
 
 int32_t nearestWhole (float value)
@@ -84,4 +110,14 @@ void ZarnixAudioProcessor::updateEngineParameters()
     settings.delay = rawParameterValue (id::delay) >= 0.5f;
     settings.reverb = rawParameterValue (id::reverb) >= 0.5f;
     engine.setParameters (settings);
+}
+
+void ZarnixAudioProcessor::reportQuantisedSwitches()
+{
+    // Setting the value it already holds tells the host (through the wrapper) what the switch took; the
+    // wrapper does not pass on a change while it is itself writing the host's value.
+    for (size_t i = 0; i < switchWritesToReport.size(); ++i)
+        if (switchWritesToReport[i].exchange (false, std::memory_order_relaxed))
+            if (auto* parameter = apvts.getParameter (ParameterIds::switches[i]))
+                parameter->setValueNotifyingHost (parameter->getValue());
 }

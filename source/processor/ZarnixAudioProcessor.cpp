@@ -1,5 +1,7 @@
 #include "ZarnixAudioProcessor.h"
 
+#include "ParameterIds.h"
+#include "ParameterRanges.h"
 #include "editor/ZarnixAudioProcessorEditor.h"
 
 #include <cmath>
@@ -10,6 +12,11 @@ ZarnixAudioProcessor::ZarnixAudioProcessor()
 {
     currentPattern.store (std::make_shared<const zarnix::PatternState>());
     engine.loadSamples();
+
+    // The layout cannot know this processor; the switches' ranges report quantised writes to it.
+    for (size_t i = 0; i < switchWritesToReport.size(); ++i)
+        if (auto* onOff = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (ParameterIds::switches[i])))
+            onOff->range = ParameterRanges::onOff (&switchWritesToReport[i]);
 }
 
 ZarnixAudioProcessor::~ZarnixAudioProcessor() = default;
@@ -18,8 +25,8 @@ const juce::String ZarnixAudioProcessor::getName() const { return "Zarnix"; }
 
 void ZarnixAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    // A NaN rate fails the comparison and falls back to the floor as well.
-    currentSampleRate = sampleRate > 8000.0 ? sampleRate : 8000.0;
+    // A rate that is not a finite number counts as missing and falls back to the floor as well.
+    currentSampleRate = std::isfinite (sampleRate) && sampleRate > 8000.0 ? sampleRate : 8000.0;
     // Before the engine's prepare, which settles its smoothers on the settings it holds: a first note then sounds
     // with the current values, not gliding from older ones.
     updateEngineParameters();

@@ -6,6 +6,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -74,7 +75,8 @@ private:
     double getHostBpm() const;
     void renderSequencer (juce::MidiBuffer& midi, int numSamples);
     void triggerStep (juce::MidiBuffer& midi, int position, const zarnix::PatternState& pattern, double samplesPerStep);
-    void handleMidiMessage (const juce::MidiMessage& message);
+    void handleMidiMessage (const juce::MidiMessageMetadata& message);
+    void reportQuantisedSwitches();
 
     void savePatternToTree (juce::ValueTree& state) const;
     void loadPatternFromTree (const juce::ValueTree& state);
@@ -94,6 +96,8 @@ private:
     double samplesUntilNextStep = 0.0;
     double samplesUntilNoteOff = -1.0;
     double currentSampleRate = 44100.0;
+    // Raised when a switch had to quantise a written value, until the host has been told the value it took.
+    std::array<std::atomic<bool>, 3> switchWritesToReport{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarnixAudioProcessor)
 };

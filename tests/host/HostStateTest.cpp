@@ -1,62 +1,7 @@
+#include "HostStateBytes.h"
 #include "HostedZarnix.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-// A JUCE host keeps a VST3 plug-in's state as XML holding the component's own bytes in base64; the component's
-// bytes start with the plug-in's state blob, followed by the wrapper's private trailer.
-struct HostState
-{
-    explicit HostState (const juce::MemoryBlock& hostBlob)
-        : head (juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int) hostBlob.getSize()))
-    {
-        if (head != nullptr)
-            if (auto* component = head->getChildByName ("IComponent"))
-                componentBytes.fromBase64Encoding (component->getAllSubText());
-    }
-
-    std::unique_ptr<juce::XmlElement> pluginXml() const
-    {
-        return juce::AudioProcessor::getXmlFromBinary (componentBytes.getData(), (int) pluginBlobSize());
-    }
-
-    size_t pluginBlobSize() const
-    {
-        if (componentBytes.getSize() < 8)
-            return 0;
-        juce::uint32 textLength = 0;
-        componentBytes.copyTo (&textLength, 4, 4);
-        return juce::jmin (componentBytes.getSize(), (size_t) textLength + 8);
-    }
-
-    juce::MemoryBlock withPluginXml (const juce::XmlElement& xml) const
-    {
-        juce::MemoryBlock pluginBlob;
-        juce::AudioProcessor::copyXmlToBinary (xml, pluginBlob);
-        const auto trailerStart = pluginBlobSize();
-        pluginBlob.append (componentBytes.begin() + trailerStart, componentBytes.getSize() - trailerStart);
-
-        juce::XmlElement newHead (*head);
-        auto* component = newHead.getChildByName ("IComponent");
-        component->deleteAllChildElements();
-        component->addTextElement (pluginBlob.toBase64Encoding());
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary (newHead, result);
-        return result;
-    }
-
-    std::unique_ptr<juce::XmlElement> head;
-    juce::MemoryBlock componentBytes;
-};
-
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return block;
-}
-} // namespace
 
 TEST (HostState, SavedByTheHostAndRestoredIntoASecondInstance)
 {
@@ -72,7 +17,7 @@ TEST (HostState, SavedByTheHostAndRestoredIntoASecondInstance)
         firstParameters[i]->setValueNotifyingHost (normalised[i]);
 
     // Give the first instance a pattern through its own state, as a project reload would.
-    HostState initial (stateOf (*first));
+    HostStateBytes initial (hostStateOf (*first));
     auto xml = initial.pluginXml();
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "ZARNIX_STATE");
@@ -88,7 +33,7 @@ TEST (HostState, SavedByTheHostAndRestoredIntoASecondInstance)
     const auto edited = initial.withPluginXml (*xml);
     first->setStateInformation (edited.getData(), (int) edited.getSize());
 
-    const auto saved = stateOf (*first);
+    const auto saved = hostStateOf (*first);
     auto second = HostedZarnix::create (44100.0, 512, error);
     ASSERT_NE (second, nullptr) << error;
     second->setStateInformation (saved.getData(), (int) saved.getSize());
@@ -98,8 +43,8 @@ TEST (HostState, SavedByTheHostAndRestoredIntoASecondInstance)
     for (int i = 0; i < 15; ++i)
         EXPECT_NEAR (secondParameters[i]->getValue(), firstParameters[i]->getValue(), 1.0e-5f) << i;
 
-    const auto restoredXml = HostState (stateOf (*second)).pluginXml();
-    const auto savedXml = HostState (saved).pluginXml();
+    const auto restoredXml = HostStateBytes (hostStateOf (*second)).pluginXml();
+    const auto savedXml = HostStateBytes (saved).pluginXml();
     ASSERT_NE (restoredXml, nullptr);
     ASSERT_NE (savedXml, nullptr);
     EXPECT_EQ (restoredXml->getIntAttribute ("savedPatternLength"), 32); // "patternLength" was set to 32

@@ -51,6 +51,28 @@ describe('MIDI area', () => {
         }
     });
 
+    test('after a drag out of the window, a press that comes only as a mouse event re-arms the click', async () => {
+        const zarnix = await openController(browser, { ready: true });
+        try {
+            const page = zarnix.page;
+            const { x, y } = await zarnix.center('#midiDrop');
+            await page.mouse.move(x - 30, y);
+            await page.mouse.down();
+            await page.mouse.move(x + 30, y, { steps: 5 });
+            await page.mouse.up();
+            await zarnix.clearEvents();
+            // The view still believes the drag's press is held: the next press fires mousedown but no pointerdown.
+            await page.evaluate(() => {
+                const midi = document.getElementById('midiDrop');
+                midi.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, detail: 1 }));
+                midi.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, detail: 1 }));
+            });
+            assert.deepEqual(await exportsSent(zarnix), [['midiSave', {}]]);
+        } finally {
+            await zarnix.close();
+        }
+    });
+
     test('a drag offers "Zarnix MIDI" for copying and cancels the page\'s own drag', async () => {
         const zarnix = await openController(browser, { ready: true });
         try {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-/** Counts calls of the global operator new made by the current thread while armed. Other threads (the
-    reverb's loader, the message thread) are not counted. */
+/** Counts the heap allocations made by the current thread while armed: operator new as well as malloc, calloc,
+    realloc and the aligned forms. Other threads (the reverb's loader, the message thread) are not counted. */
 struct AllocationCounter
 {
     AllocationCounter();

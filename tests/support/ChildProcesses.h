@@ -3,19 +3,34 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-/** The bytes of a file under /proc, which reports a size of 0 and so must be read to its end. */
+/** The bytes of a file under /proc, which reports a size of 0 and so must be read to its end. A process that ends
+    while it is read fails the read (ESRCH); what was read so far is returned, never an exception. */
 inline std::string readProcFile (const juce::String& path)
 {
-    std::ifstream in (path.toStdString(), std::ios::binary);
-    return std::string (std::istreambuf_iterator<char> (in), {});
+    std::string bytes;
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char chunk[4096];
+    for (;;)
+    {
+        const auto got = ::read (fd, chunk, sizeof (chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        bytes.append (chunk, (size_t) got);
+    }
+    ::close (fd);
+    return bytes;
 }
 
 /** The processes that this one started and that are still running, whose command line holds the given text: the

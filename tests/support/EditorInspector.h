@@ -10,6 +10,7 @@ struct EditorInspector
     static juce::WebBrowserComponent* webView (ZarnixAudioProcessorEditor& e) { return e.webView.get(); }
     static void resetWebView (ZarnixAudioProcessorEditor& e) { e.webView.reset(); }
     static void timerCallback (ZarnixAudioProcessorEditor& e) { e.timerCallback(); }
+    static juce::File dragMidiFile (const ZarnixAudioProcessorEditor& e) { return e.dragMidiFile; }
 
     static juce::WebBrowserComponent::Options browserOptions (ZarnixAudioProcessorEditor& e)
     {

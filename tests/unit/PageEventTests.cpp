@@ -139,7 +139,7 @@ TEST_F (PageEvents, ParametersThatNameNothingChangeNothing)
     juce::MemoryBlock before;
     processor.getStateInformation (before);
 
-    juce::StringArray payloads (nonObjectPayloads);
+    juce::StringArray payloads (nonObjectPayloads, (int) std::size (nonObjectPayloads)); // not null-terminated
     payloads.addArray ({R"({"value": 500})", R"({"id": "Cutoff", "value": 500})", R"({"id": "nonsense", "value": 1})",
                         R"({"id": null, "value": 500})", R"({"id": "", "value": 500})"});
     for (const auto& payload : payloads)

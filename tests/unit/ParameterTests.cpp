@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 namespace
 {
 
@@ -69,7 +73,16 @@ TEST (Parameters, LayoutMatchesTheHostContractInOrder)
         if (kind == "float")
             EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
         else if (kind == "switch")
-            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+        {
+            // Shown to hosts as the framework shows a boolean parameter: two steps, "Off" and "On".
+            EXPECT_TRUE (ranged->isBoolean());
+            EXPECT_TRUE (ranged->isDiscrete());
+            EXPECT_EQ (ranged->getNumSteps(), 2);
+            EXPECT_EQ (ranged->getText (0.0f, 10), "Off");
+            EXPECT_EQ (ranged->getText (1.0f, 10), "On");
+            EXPECT_FLOAT_EQ (ranged->getValueForText ("on"), 1.0f);
+            EXPECT_FLOAT_EQ (ranged->getValueForText ("Off"), 0.0f);
+        }
         else
         {
             auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged);
@@ -166,4 +179,129 @@ TEST (Parameters, PatternParametersDoNotReachTheEngine)
     setPlainValue (processor, "patternStyle", 5);
     setPlainValue (processor, "patternLength", 1);
     EXPECT_EQ (engineSettingsAfterUpdate (processor), before);
+}
+
+namespace
+{
+/** Records the values hosts are told of for one parameter. */
+struct ValueRecorder : juce::AudioProcessorListener
+{
+    explicit ValueRecorder (int index) : watched (index) {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (index == watched)
+            values.push_back (value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    int watched;
+    std::vector<float> values;
+};
+
+void processOneBlock (ZarnixAudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (Parameters, WhateverAHostWritesEveryParameterStaysFiniteAndInRange)
+{
+    ZarnixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    for (const float written : {nan, -nan, inf, -inf, -0.5f, 1.5f, 0.5248f, 0.4999f})
+    {
+        for (int i = 0; i < (int) std::size (parameterTable); ++i)
+        {
+            const auto& row = parameterTable[i];
+            SCOPED_TRACE (juce::String (row.id) + " written " + juce::String (written));
+            auto* parameter = processor.apvts.getParameter (row.id);
+            parameter->setValueNotifyingHost (written);
+
+            const float normalised = parameter->getValue();
+            const float plain = plainValue (processor, row.id);
+            EXPECT_TRUE (normalised >= 0.0f && normalised <= 1.0f) << normalised;
+            EXPECT_TRUE (plain >= row.start && plain <= row.end) << plain;
+            EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (normalised), plain);
+            if (juce::String (row.kind) != "float")
+                EXPECT_EQ (plain, std::round (plain));
+            if (std::isnan (written) && juce::String (row.kind) == "float")
+                EXPECT_FLOAT_EQ (plain, row.defaultPlain); // not a number: the default
+        }
+
+        processOneBlock (processor);
+        const auto parameters = processor.buildUiState()["parameters"];
+        for (const auto& row : parameterTable)
+            EXPECT_TRUE (std::isfinite ((double) parameters[row.id])) << row.id;
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            EXPECT_TRUE (std::isfinite (param->getDoubleAttribute ("value", (double) nan)))
+                << param->getStringAttribute ("id") << " saved as " << param->getStringAttribute ("value");
+    }
+
+    // The page's services snap in the same way.
+    for (const auto& row : parameterTable)
+    {
+        processor.setParameterValue (row.id, nan);
+        const float plain = plainValue (processor, row.id);
+        EXPECT_TRUE (plain >= row.start && plain <= row.end) << row.id;
+    }
+}
+
+TEST (Parameters, ASwitchHoldsTheValueItActsOnAsSoonAsItIsWritten)
+{
+    ZarnixAudioProcessor processor;
+    auto* distortion = processor.apvts.getParameter ("distortion");
+    const struct
+    {
+        float written, held;
+    } cases[] = {{0.5248f, 1.0f}, {0.4999f, 0.0f}, {0.5f, 1.0f},
+                 {1.7f, 1.0f},    {-2.0f, 0.0f},   {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {1.0f, 1.0f},    {0.0f, 0.0f}};
+
+    for (const auto& c : cases)
+    {
+        distortion->setValueNotifyingHost (c.written);
+        EXPECT_EQ (distortion->getValue(), c.held) << c.written;
+        EXPECT_EQ (plainValue (processor, "distortion"), c.held) << c.written;
+        EXPECT_EQ (engineSettingsAfterUpdate (processor).distortion, c.held > 0.5f) << c.written;
+        distortion->setValue (c.written); // some hosts set without notification
+        EXPECT_EQ (distortion->getValue(), c.held) << c.written;
+    }
+}
+
+TEST (Parameters, ASwitchTellsTheHostTheValueItTookFromAnUnquantisedWrite)
+{
+    ZarnixAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 64);
+    auto* delay = processor.apvts.getParameter ("delay");
+    ValueRecorder host (delay->getParameterIndex());
+    processor.addListener (&host);
+
+    delay->setValueNotifyingHost (0.3f);
+    processOneBlock (processor); // the next block tells the host 0
+    processOneBlock (processor); // and only once
+    EXPECT_EQ (host.values, (std::vector<float>{0.3f, 0.0f}));
+
+    host.values.clear();
+    delay->setValueNotifyingHost (0.8f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state); // a save before any block tells it as well
+    processOneBlock (processor);
+    EXPECT_EQ (host.values, (std::vector<float>{0.8f, 1.0f}));
+
+    host.values.clear();
+    delay->setValueNotifyingHost (0.0f); // a value it can hold needs no report
+    processOneBlock (processor);
+    EXPECT_EQ (host.values, (std::vector<float>{0.0f}));
+    processor.removeListener (&host);
 }

@@ -145,6 +145,8 @@ TEST (PlayingEngine, BlockCallbackWithEveryEffectPlayingDoesNotAllocate)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
     float loudest = 0.0f;
+    juce::uint8 longSysex[48] = {0xf0, 0x7e, 0x7f, 0x06, 0x01};
+    longSysex[47] = 0xf7;
 
     const auto runBlocks = [&] (int count, bool counting)
     {
@@ -172,6 +174,8 @@ TEST (PlayingEngine, BlockCallbackWithEveryEffectPlayingDoesNotAllocate)
             buffer.setSize (2, n, false, false, true);
             midi.clear();
             addRandomMidi (midi, n, random);
+            if (b % 3 == 0) // a host's long system-exclusive event, which the engine ignores
+                midi.addEvent (longSysex, (int) std::size (longSysex), random.nextInt (n));
 
             if (counting)
             {

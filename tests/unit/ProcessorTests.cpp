@@ -1,8 +1,11 @@
+#include "support/FixedTempoPlayHead.h"
 #include "support/Inspectors.h"
+#include "support/MidiCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 TEST (Processor, PrepareRaisesTheRateToItsFloor)
 {
@@ -16,6 +19,8 @@ TEST (Processor, PrepareRaisesTheRateToItsFloor)
                  {0.0, 8000.0},
                  {-44100.0, 8000.0},
                  {std::numeric_limits<double>::quiet_NaN(), 8000.0},
+                 {std::numeric_limits<double>::infinity(), 8000.0},
+                 {-std::numeric_limits<double>::infinity(), 8000.0},
                  {48000.0, 48000.0}};
     for (const auto& c : cases)
     {
@@ -106,5 +111,40 @@ TEST (Processor, CreatesItsEditor)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 768);
     EXPECT_EQ (editor->getHeight(), 768);
+    EXPECT_EQ (processor.getActiveEditor(), editor.get());
+
+    // As a host deletes it: the processor is told first, or it keeps pointing at the deleted editor.
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+
+TEST (Processor, AnInfiniteRateCountsAsMissingAndTheSequencerKeepsTime)
+{
+    ZarnixAudioProcessor processor;
+    FixedTempoPlayHead tempo (120.0);
+    processor.setPlayHead (&tempo);
+    processor.prepareToPlay (std::numeric_limits<double>::infinity(), 500);
+
+    zarnix::PatternState pattern;
+    for (auto& step : pattern.steps)
+        step = {48, 0.8f, 0.5f, false, false};
+    processor.setPattern (pattern);
+    processor.setTransportPlaying (true, false);
+    processor.queuePreviewNote (60, 0.85f, true);
+
+    // At the 8000 Hz floor and 120 beats per minute a step lasts 1000 samples, its gate 500.
+    MidiCapture capture (processor);
+    capture.run (3500, 500);
+    std::vector<juce::int64> sequencerNoteOns;
+    bool pageNoteArrived = false;
+    for (const auto& event : capture.events)
+    {
+        if (event.isNoteOn() && event.data1 == 48)
+            sequencerNoteOns.push_back (event.position);
+        pageNoteArrived = pageNoteArrived || (event.isNoteOn() && event.data1 == 60);
+    }
+    EXPECT_EQ (sequencerNoteOns, (std::vector<juce::int64>{0, 1000, 2000, 3000}));
+    EXPECT_EQ (capture.positionsOf (false), (std::vector<juce::int64>{500, 1500, 2500}));
+    EXPECT_TRUE (pageNoteArrived);
 }

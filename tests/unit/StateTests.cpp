@@ -264,3 +264,203 @@ TEST (State, SurvivesRandomAndMutatedBlobs)
         }
     }
 }
+
+namespace
+{
+/** Writes a value to every parameter as a host might have left it: unquantised, off the grid, anywhere. */
+void scramble (ZarnixAudioProcessor& processor, juce::Random& random)
+{
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+}
+
+/** The value a parameter holds for a plain value, as a stored state gives it: limited, then snapped. */
+float heldValue (ZarnixAudioProcessor& processor, const char* id, float plain)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->convertTo0to1 (plain));
+}
+
+float defaultValue (ZarnixAudioProcessor& processor, const char* id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
+/** Every attribute of a saved state but the revision stamp, and every PARAM value, as text. */
+juce::String savedValues (ZarnixAudioProcessor& processor)
+{
+    const auto block = stateOf (processor);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    if (xml == nullptr)
+        return {};
+    xml->removeAttribute ("savedPatternRevision");
+    return xml->toString();
+}
+} // namespace
+
+TEST (State, StoredValuesAreLimitedSnappedAndReadBackExactlyWhateverTheHostWroteBefore)
+{
+    const struct
+    {
+        const char* id;
+        const char* text;
+        std::optional<float> plain; // the value the state stands for; none for the default
+    } cases[] = {
+        {"cutoff", "84.75328", 84.75328f},
+        {"cutoff", "nan", std::nullopt},
+        {"cutoff", "abc", std::nullopt},
+        {"cutoff", "", std::nullopt},
+        {"cutoff", "1e99999999999", 16000.0f},
+        {"cutoff", "-1e99999999999", 35.0f},
+        {"cutoff", "inf", 16000.0f},
+        {"cutoff", "-inf", 35.0f},
+        {"cutoff", "1e-99999", 35.0f},
+        {"cutoff", "1e39", 16000.0f},
+        {"output", "7", 6.0f},
+        {"output", "-30", -24.0f},
+        {"resonance", "-0.5", 0.0f},
+        {"resonance", "NaN", std::nullopt},
+        {"decay", "123.456789", 123.456789f},
+        {"reverb", "1e39", 1.0f},
+        {"reverb", "0.7", 1.0f},
+        {"reverb", "0.3", 0.0f},
+        {"reverb", "nan", std::nullopt},
+        {"distortion", "0.5", 1.0f},
+        {"delay", "-1e99999999999", 0.0f},
+        {"sample", "19.6", 19.0f},
+        {"sample", "2.6", 3.0f},
+        {"sample", "99999999999", 19.0f},
+        {"octave", "-1", 0.0f},
+        {"patternStyle", "1e99999999999", 5.0f},
+        {"patternLength", "0.6", 1.0f},
+    };
+
+    ZarnixAudioProcessor processor;
+    juce::Random random (77);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + "=\"" + c.text + "\"");
+        scramble (processor, random);
+        const auto blob =
+            wrap (juce::String ("<ZARNIX_STATE><PARAM id=\"") + c.id + "\" value=\"" + c.text + "\"/></ZARNIX_STATE>");
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        for (const auto* id : ParameterIds::all)
+        {
+            const bool stored = juce::String (id) == c.id;
+            const float expected = stored && c.plain.has_value() ? heldValue (processor, id, *c.plain)
+                                                                 : defaultValue (processor, id); // missing: default
+            auto* parameter = processor.apvts.getParameter (id);
+            EXPECT_EQ (plainValue (processor, id), expected) << id;
+            EXPECT_EQ (parameter->getValue(), parameter->convertTo0to1 (expected)) << id;
+        }
+        if (c.plain.has_value())
+            EXPECT_NEAR (plainValue (processor, c.id), *c.plain, 1.0e-6f * std::max (1.0f, std::abs (*c.plain)));
+
+        // What is saved now is what was restored, to the last bit.
+        const auto saved = stateOf (processor);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            EXPECT_EQ ((float) param->getDoubleAttribute ("value"),
+                       plainValue (processor, param->getStringAttribute ("id").toRawUTF8()))
+                << param->getStringAttribute ("id");
+    }
+}
+
+TEST (State, AValueAHostReadsBeforeSavingIsWhatItReadsAfterRestoring)
+{
+    // As a validator does it: the host writes anything, reads, saves, scrambles everything and restores.
+    ZarnixAudioProcessor processor;
+    juce::Random random (4242);
+    for (int round = 0; round < 50; ++round)
+    {
+        scramble (processor, random);
+        std::vector<float> read;
+        for (auto* parameter : processor.getParameters())
+            read.push_back (parameter->getValue());
+        const auto saved = stateOf (processor);
+
+        scramble (processor, random);
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        for (int i = 0; i < processor.getParameters().size(); ++i)
+            EXPECT_EQ (processor.getParameters()[i]->getValue(), read[(size_t) i])
+                << ParameterIds::all[i] << " in round " << round;
+    }
+}
+
+TEST (State, LoadingAndSavingAgainKeepsEveryValue)
+{
+    juce::Random random (1812);
+    ZarnixAudioProcessor first, second;
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE (round);
+        // Values anywhere in and around each range, with more digits than a float holds.
+        juce::String text ("<ZARNIX_STATE");
+        for (int i = 0; i < 32; ++i)
+            text << " patternStep" << i << "Note=\"" << (random.nextInt (140) - 5) << "\" patternStep" << i
+                 << "Velocity=\"" << juce::String (random.nextDouble() * 1.2, 12) << "\"";
+        text << ">";
+        for (const auto* id : ParameterIds::all)
+        {
+            const auto range = first.apvts.getParameter (id)->getNormalisableRange();
+            const double span = range.end - range.start;
+            const double value = range.start - 0.1 * span + 1.2 * span * random.nextDouble();
+            text << "<PARAM id=\"" << id << "\" value=\"" << juce::String (value, 12) << "\"/>";
+        }
+        text << "</ZARNIX_STATE>";
+
+        const auto original = wrap (text);
+        first.setStateInformation (original.getData(), (int) original.getSize());
+        const auto once = stateOf (first);
+        scramble (second, random);
+        second.setStateInformation (once.getData(), (int) once.getSize());
+        EXPECT_EQ (savedValues (second), savedValues (first));
+    }
+
+    // The same state, loaded and saved ten times in one instance, never drifts.
+    ZarnixAudioProcessor drifting;
+    auto state = wrap (R"(<ZARNIX_STATE><PARAM id="cutoff" value="84.75328"/><PARAM id="glide" value="3.3"/>
+                          <PARAM id="decay" value="1799.99"/></ZARNIX_STATE>)");
+    drifting.setStateInformation (state.getData(), (int) state.getSize());
+    const auto firstSave = savedValues (drifting);
+    for (int i = 0; i < 10; ++i)
+    {
+        state = stateOf (drifting);
+        drifting.setStateInformation (state.getData(), (int) state.getSize());
+    }
+    EXPECT_EQ (savedValues (drifting), firstSave);
+}
+
+TEST (State, PatternTextBeyondAnyNumberIsReadAsItsLimit)
+{
+    ZarnixAudioProcessor processor;
+    const auto blob = wrap (R"(<ZARNIX_STATE savedPatternLength="99999999999"
+            patternStep0Note="99999999999" patternStep0Velocity="1e99999999999" patternStep0Gate="1e39"
+            patternStep1Note="-99999999999" patternStep1Accent="99999999999999999999" patternStep1Slide="yes"
+            patternStep2Note="-2147483648" patternStep2Velocity="-1e99999999999" patternStep2Gate="1e-99999"
+            patternStep3Note="60" patternStep3Velocity="nan" patternStep3Gate="-inf" patternStep3Accent="true"
+            patternStep4Note="61.9" patternStep4Velocity=" 0.5abc" patternStep4Gate="" patternStep4Slide="1e5">
+        <PARAM id="patternLength" value="1"/></ZARNIX_STATE>)");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    const auto pattern = processor.getPatternSnapshot();
+    EXPECT_EQ (pattern.revision, 1);
+    EXPECT_EQ (pattern.steps[0].note, 127);
+    EXPECT_EQ (pattern.steps[0].velocity, 1.0f);
+    EXPECT_EQ (pattern.steps[0].gate, 1.0f);
+    EXPECT_EQ (pattern.steps[1].note, -1);
+    EXPECT_FALSE (pattern.steps[1].accent || pattern.steps[1].slide);
+    EXPECT_EQ (pattern.steps[2].note, -1);
+    EXPECT_EQ (pattern.steps[2].velocity, 0.01f);
+    EXPECT_EQ (pattern.steps[2].gate, 0.1f);
+    EXPECT_EQ (pattern.steps[3].note, 60);
+    EXPECT_EQ (pattern.steps[3].velocity, 0.01f);
+    EXPECT_EQ (pattern.steps[3].gate, 0.1f);
+    EXPECT_TRUE (pattern.steps[3].accent);
+    EXPECT_EQ (pattern.steps[4].note, 61);       // read as the framework reads an int: up to the point
+    EXPECT_EQ (pattern.steps[4].velocity, 0.5f); // and a number: its leading part
+    EXPECT_EQ (pattern.steps[4].gate, 0.1f);     // an empty text reads as 0
+    EXPECT_TRUE (pattern.steps[4].slide);
+}
