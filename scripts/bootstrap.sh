@@ -33,6 +33,7 @@ systemPackages=(
     g++ cmake ninja-build pkg-config patch
     libwebkit2gtk-4.1-dev libgtk-3-dev libasound2-dev libfreetype-dev libfontconfig-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
+    libfftw3-dev # only for measuring the FFTW back end (cmake -DZARNIX_FFT=fftw-static)
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     # The page tests drive Debian's Chromium; the page's font and the artwork's fonts.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 /** A second-order filter in transposed direct form II: shared coefficients, separate state per channel.
     The default record is the identity. */
 struct Biquad
@@ -19,8 +21,49 @@ struct Biquad
         return (float) y;
     }
 
+    /** One sample of both channels at once, each a single-precision value held as a double; returns both results
+        rounded to single precision. Exactly what process gives for each channel. */
+    DoublePair processPair (DoublePair input) noexcept;
+
     void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
 };
+
+/** A filter's two state values for both channels, held apart from its record while a loop runs, so that they can
+    stay in registers. */
+struct BiquadPairState
+{
+    DoublePair z1, z2;
+
+    static BiquadPairState of (const Biquad& f) noexcept { return {DoublePair::load (f.z1), DoublePair::load (f.z2)}; }
+
+    void storeInto (Biquad& f) const noexcept
+    {
+        z1.store (f.z1);
+        z2.store (f.z2);
+    }
+
+    /** One sample of both channels through coefficients b0, b1, b2, a1, a2: the arithmetic of Biquad::process. */
+    DoublePair process (double b0, double b1, double b2, double a1, double a2, DoublePair input) noexcept
+    {
+        const auto y = DoublePair::both (b0) * input + z1;
+        z1 = DoublePair::both (b1) * input - DoublePair::both (a1) * y + z2;
+        z2 = DoublePair::both (b2) * input - DoublePair::both (a2) * y;
+        return y.roundedToFloat();
+    }
+
+    DoublePair process (const Biquad& f, DoublePair input) noexcept
+    {
+        return process (f.b0, f.b1, f.b2, f.a1, f.a2, input);
+    }
+};
+
+inline DoublePair Biquad::processPair (DoublePair input) noexcept
+{
+    auto state = BiquadPairState::of (*this);
+    const auto output = state.process (*this, input);
+    state.storeInto (*this);
+    return output;
+}
 
 namespace BiquadType
 {

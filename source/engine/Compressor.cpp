@@ -17,29 +17,10 @@ void Compressor::setup (double sampleRate, double thresholdDb, double kneeWidthD
     // Give back 60 % of what the curve takes away at full scale.
     makeupGain = std::pow (10.0, -0.6 * gainComputer (0.0) / 20.0);
     envelope = 0.0;
-}
 
-double Compressor::gainComputer (double levelDb) const noexcept
-{
-    const double over = levelDb - threshold;
-    const double halfWidth = kneeWidth / 2.0;
-    const double slope = 1.0 / ratio - 1.0;
-
-    // With a width of 0 (or less) the first two tests cover every level, so the knee never divides by it.
-    if (over <= -halfWidth)
-        return 0.0;
-
-    if (over >= halfWidth)
-        return slope * over;
-
-    const double intoKnee = over + halfWidth;
-    return slope * intoKnee * intoKnee / (2.0 * kneeWidth);
-}
-
-double Compressor::gainStep (double levelDb) noexcept
-{
-    const double target = gainComputer (levelDb);
-    const double coefficient = envelope > target ? attackCoef : releaseCoef;
-    envelope += (target - envelope) * coefficient;
-    return std::pow (10.0, envelope / 20.0) * makeupGain;
+    // A knee of 0 or less starts at the threshold itself.
+    quietMagnitude = std::pow (10.0, (threshold - std::max (kneeWidth, 0.0) / 2.0) / 20.0) * (1.0 - 1.0e-9);
+    gainEnvelope = 0.0;
+    gainForEnvelope = makeupGain;
+    stepsSinceExactGain = 0;
 }

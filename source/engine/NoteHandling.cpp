@@ -114,6 +114,8 @@ void SynthEngine::startRelease (Voice& voice, double seconds)
 {
     voice.releaseRemaining = voice.releaseTime = seconds;
     voice.releasing = true;
+    // Once per release, not per sample: the rate cannot change while a voice sounds (prepare resets them all).
+    voice.releaseCoef = 1.0 - std::exp (-1.0 / (releaseTimeConstant (seconds) * sampleRate));
 
     // Aimed at silence, the exponential would still be at e^-3 of its start when the time runs out, and the
     // voice would stop with a click. Aimed that much below zero instead, the same curve reaches zero just then.
@@ -140,10 +142,9 @@ StereoFrame SynthEngine::renderVoice (Voice& voice)
             voice.active = false;
             return {};
         }
-        const double tau = releaseTimeConstant (voice.releaseTime);
-        voice.amplitude += (1.0 - std::exp (-1.0 / (tau * sampleRate))) * (voice.releaseTarget - voice.amplitude);
+        voice.amplitude += voice.releaseCoef * (voice.releaseTarget - voice.amplitude);
         voice.amplitude = std::max (voice.amplitude, 0.0);
-        voice.releaseRemaining -= 1.0 / sampleRate;
+        voice.releaseRemaining -= samplePeriod;
     }
     else if (voice.age < onsetSeconds)
     {
@@ -152,7 +153,7 @@ StereoFrame SynthEngine::renderVoice (Voice& voice)
     }
     else
     {
-        voice.amplitude += (1.0 - std::exp (-1.0 / (sampleRate * 0.006))) * (voice.level - voice.amplitude);
+        voice.amplitude += settleCoef * (voice.level - voice.amplitude);
     }
 
     const auto gain = (float) voice.amplitude;
@@ -160,7 +161,7 @@ StereoFrame SynthEngine::renderVoice (Voice& voice)
 
     voice.rate += (voice.targetRate - voice.rate) * glideCoef;
     voice.position += voice.rate;
-    voice.age += 1.0 / sampleRate;
+    voice.age += samplePeriod;
     return frame;
 }
 

@@ -30,6 +30,7 @@ constexpr FixedFilter fixedFilters[] = {
 
 SynthEngine::SynthEngine() : oversampling (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true)
 {
+    updateVoiceRateConstants();
 }
 
 SynthEngine::~SynthEngine() = default;
@@ -85,6 +86,7 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
         buffer->clear();
     }
     cutoffPerSample.resize ((size_t) maxBlockSize);
+    lowPassPerSample.resize ((size_t) maxBlockSize);
 
     oversampling.initProcessing ((size_t) maxBlockSize);
 
@@ -104,6 +106,7 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
     delayLineL.assign (delayLength, 0.0f);
     delayLineR.assign (delayLength, 0.0f);
 
+    updateVoiceRateConstants();
     smoothCoef18ms = 1.0 - std::exp (-1.0 / (sampleRate * 0.018));
     smoothCoef22ms = 1.0 - std::exp (-1.0 / (sampleRate * 0.022));
 
@@ -128,6 +131,12 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
     setParameters (current);
 
     resetSmoothersToTargets();
+}
+
+void SynthEngine::updateVoiceRateConstants()
+{
+    samplePeriod = 1.0 / sampleRate;
+    settleCoef = 1.0 - std::exp (-1.0 / (sampleRate * 0.006));
 }
 
 void SynthEngine::resetSmoothersToTargets()
@@ -167,6 +176,8 @@ void SynthEngine::reset()
     std::fill (delayLineL.begin(), delayLineL.end(), 0.0f);
     std::fill (delayLineR.begin(), delayLineR.end(), 0.0f);
     delayWriteIndex = 0;
+    pendingBuffer = nullptr;
+    pendingCount = 0;
 
     peakLevel.store (0.0f);
     for (auto& value : scopeBuffer)

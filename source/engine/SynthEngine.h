@@ -4,6 +4,7 @@
 #include "Compressor.h"
 #include "EngineSettings.h"
 #include "SampleSlot.h"
+#include "ShaperTable.h"
 #include "Voice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -29,7 +30,7 @@ public:
     static constexpr int numSampleSlots = 20;
     static constexpr int numTailVoices = 8;
     static constexpr int scopeSize = 1024;
-    static constexpr int shaperTableSize = 4096;
+    static constexpr int shaperTableSize = shaperTableEntries;
     static constexpr int maxHeldNotes = 128;
 
     /** The reverb partitions its response by the block size it is prepared for; tiny host blocks would make tens of
@@ -59,6 +60,15 @@ public:
         gets the mono mix). Writes nothing before the first prepare. */
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
+    /** The block callback's form of render, for the stretches between a block's events, in order: the voices,
+        drive, filters and delay run for each stretch, and the reverb, dynamics and output for the stretches
+        together, when finishBlock is called or a chunk of the largest block size is full. The convolution then
+        sees the block whole: each stretch handed to it alone would cost it a transform of its own. */
+    void renderStretch (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+
+    /** Writes what renderStretch left pending into the buffer; call once the block's last stretch is rendered. */
+    void finishBlock (juce::AudioBuffer<float>& buffer);
+
     /** The largest output magnitude since the previous call; resets it to 0. */
     float takePeak();
 
@@ -72,14 +82,16 @@ private:
     void pushHeldNote (int note);
     int topHeldNote() const;
     double noteToRate (int note) const;
-    static void startRelease (Voice& voice, double seconds);
+    void startRelease (Voice& voice, double seconds);
     StereoFrame renderVoice (Voice& voice);
     static float readSample (const SampleSlot& slot, int channel, double position);
 
-    void renderChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void renderVoicesAndFilters (int offset, int numSamples);
+    void renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void rebuildShaperTable();
     void resetSmoothersToTargets();
-    void settleDcBlockers();
+    void updateVoiceRateConstants();
+    static void settleDcBlocker (Biquad& blocker);
 
     std::array<SampleSlot, numSampleSlots> samples;
 
@@ -105,7 +117,9 @@ private:
     double smoothCoef18ms = 0.001;
     double smoothCoef22ms = 0.001;
     double glideCoef = 0.001;
-    std::array<float, shaperTableSize> shaperTable{};
+    double samplePeriod = 0.0; // 1 / sampleRate
+    double settleCoef = 0.0;   // one-pole coefficient of a voice's 6 ms approach to its level
+    ShaperTable shaperTable{};
     float shaperTableDrive = -1.0f;
     bool shaperTableDistortion = false;
     int32_t maxBlockSize = 512;
@@ -124,9 +138,19 @@ private:
     juce::AudioBuffer<float> reverbBuffer;
     juce::AudioBuffer<float> mixBuffer;
     std::vector<float> cutoffPerSample;
+    struct LowPassDesign
+    {
+        double b0, b1, a1, a2; // b2 = b0
+    };
+    std::vector<LowPassDesign> lowPassPerSample; // filter 0's coefficients for each sample of a chunk
     std::vector<float> delayLineL;
     std::vector<float> delayLineR;
     uint64_t delayWriteIndex = 0;
+    // Stretches that renderStretch ran up to the reverb: samples 0 .. pendingCount - 1 of the reverb and mix
+    // buffers, bound for pendingBuffer from pendingStart on.
+    juce::AudioBuffer<float>* pendingBuffer = nullptr;
+    int pendingStart = 0;
+    int pendingCount = 0;
     std::atomic<float> peakLevel{0.0f};
     std::array<std::atomic<float>, scopeSize> scopeBuffer{};
     std::atomic<uint32_t> scopeWritePosition{0};

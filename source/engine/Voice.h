@@ -17,6 +17,7 @@ struct Voice
     double level = 0.8;         // what amplitude moves toward while not releasing
     double releaseTime = 0.055; // seconds; also sets the release curve
     double releaseTarget = 0.0; // where the release's exponential aims: just below zero, so it ends in silence
+    double releaseCoef = 0.0;   // the release's one-pole coefficient per sample, set when it starts
 };
 
 struct StereoFrame

@@ -36,12 +36,13 @@ void ZarnixAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     {
         const int position = juce::jlimit (0, numSamples, metadata.samplePosition);
         if (position > rendered)
-            engine.render (buffer, rendered, position - rendered);
+            engine.renderStretch (buffer, rendered, position - rendered);
         handleMidiMessage (metadata);
         rendered = position;
     }
     if (rendered < numSamples)
-        engine.render (buffer, rendered, numSamples - rendered);
+        engine.renderStretch (buffer, rendered, numSamples - rendered);
+    engine.finishBlock (buffer);
 }
 
 double ZarnixAudioProcessor::getHostBpm() const

@@ -1,14 +1,19 @@
+#include "EngineBenchmarks.h"
+
 #include "support/Inspectors.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace
 {
-/** Keeps every run's time per iteration, so the summary can set the engine beside its framework parts. */
+/** Keeps every run's time per iteration, so the summary can set the engine beside its framework parts. With
+    repetitions (--benchmark_repetitions, best with --benchmark_enable_random_interleaving) it takes the median. */
 class CollectingReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -16,45 +21,70 @@ public:
     {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                secondsPerIteration[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit);
+                secondsPerIteration[run.run_name.function_name].push_back (
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit));
         ConsoleReporter::ReportRuns (runs);
     }
 
-    std::map<std::string, double> secondsPerIteration;
+    double median (const std::string& name) const
+    {
+        const auto it = secondsPerIteration.find (name);
+        if (it == secondsPerIteration.end() || it->second.empty())
+            return 0.0;
+        auto times = it->second;
+        std::sort (times.begin(), times.end());
+        const auto n = times.size();
+        return n % 2 == 1 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+    }
+
+    size_t count (const std::string& name) const
+    {
+        const auto it = secondsPerIteration.find (name);
+        return it == secondsPerIteration.end() ? 0 : it->second.size();
+    }
+
+private:
+    std::map<std::string, std::vector<double>> secondsPerIteration;
 };
 
-void printSummary (const std::map<std::string, double>& times)
+const char* fftBackEnd()
 {
-    const auto find = [&] (const std::string& name) -> double
-    {
-        const auto it = times.find (name);
-        return it == times.end() ? 0.0 : it->second;
-    };
+#if JUCE_DSP_USE_STATIC_FFTW
+    return "FFTW, linked in";
+#elif JUCE_DSP_USE_SHARED_FFTW
+    // JUCE opens the library under this name for every FFT it makes and uses its own FFT when that fails.
+    static const bool found = juce::DynamicLibrary().open ("libfftw3f.so");
+    return found ? "FFTW, opened at run time" : "JUCE's own (FFTW was asked for but libfftw3f.so is missing)";
+#else
+    return "JUCE's own";
+#endif
+}
 
-    std::printf (
-        "\nReal-time factor (seconds of audio per second of one core) and engine / (convolution + oversampling)\n");
-    std::printf ("%6s %6s | %10s %10s %10s | %10s %10s | %7s %7s %7s\n", "rate", "block", "all", "no d/r", "no dist",
-                 "conv", "oversmp", "all/c", "nodr/c", "nod/c");
-    for (const int rate : {44100, 48000})
-        for (const int block : {32, 64, 128, 512, 2048})
+void printSummary (const CollectingReporter& reporter)
+{
+    std::printf ("\nReal-time factor (seconds of audio per second of one core; median of %zu run(s)). FFT: %s.\n",
+                 reporter.count (engineBenchmarkName (EngineRow::allEffects, 44100, 512)), fftBackEnd());
+    std::printf ("engine: the block callback with a busy 32-step pattern, every effect on; floor: the convolution "
+                 "and the oversampler alone.\n");
+    std::printf ("%6s %6s | %9s | %9s %9s %9s | %12s | %9s %9s\n", "rate", "block", "engine", "conv", "oversmp",
+                 "floor", "engine/floor", "no d/r", "no dist");
+    for (const int rate : benchmarkSampleRates)
+        for (const int block : benchmarkBlockSizes)
         {
-            const auto suffix = "/block:" + std::to_string (block) + "/rate:" + std::to_string (rate);
+            const auto time = [&] (EngineRow row) { return reporter.median (engineBenchmarkName (row, rate, block)); };
             const double audio = (double) block / rate;
-            const double all = find ("processBlockBenchmark/all_effects" + suffix);
-            const double noDr = find ("processBlockBenchmark/no_delay_reverb" + suffix);
-            const double noDist = find ("processBlockBenchmark/no_distortion" + suffix);
-            const double conv = find ("convolutionAlone" + suffix);
-            const double over = find ("oversamplingAlone" + suffix);
             const auto rtf = [&] (double t) { return t > 0.0 ? audio / t : 0.0; };
-            const double parts = conv + over;
-            const auto ratio = [&] (double t) { return parts > 0.0 ? t / parts : 0.0; };
-            std::printf ("%6d %6d | %10.1f %10.1f %10.1f | %10.1f %10.1f | %7.2f %7.2f %7.2f\n", rate, block, rtf (all),
-                         rtf (noDr), rtf (noDist), rtf (conv), rtf (over), ratio (all), ratio (noDr), ratio (noDist));
+            const double engine = time (EngineRow::allEffects);
+            const double conv = time (EngineRow::convolution);
+            const double over = time (EngineRow::oversampling);
+            const double floor = conv > 0.0 && over > 0.0 ? conv + over : 0.0;
+            std::printf ("%6d %6d | %9.1f | %9.1f %9.1f %9.1f | %12.2f | %9.1f %9.1f\n", rate, block, rtf (engine),
+                         rtf (conv), rtf (over), rtf (floor), floor > 0.0 ? engine / floor : 0.0,
+                         rtf (time (EngineRow::noDelayOrReverb)), rtf (time (EngineRow::noDistortion)));
         }
 
-    const double build = find ("buildUiState");
-    const double push = find ("buildAndSerialiseUiState");
+    const double build = reporter.median ("buildUiState");
+    const double push = reporter.median ("buildAndSerialiseUiState");
     if (push > 0.0)
         std::printf ("\nOne state push on the message thread: %.1f us (building %.1f us, JSON text %.1f us), "
                      "%.2f %% of its 33 ms interval\n",
@@ -99,9 +129,10 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
+    registerEngineBenchmarks();
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
-    printSummary (reporter.secondsPerIteration);
+    printSummary (reporter);
     printMemory();
     benchmark::Shutdown();
     return 0;

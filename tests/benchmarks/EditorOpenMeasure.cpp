@@ -1,3 +1,5 @@
+#include "StatePushMeasure.h"
+
 #include "editor/EditorSession.h"
 #include "support/ChildProcesses.h"
 
@@ -80,7 +82,7 @@ public:
         runner = std::thread (
             [this]
             {
-                const int result = measure();
+                const int result = measure() + measureStatePush();
                 juce::MessageManager::callAsync (
                     [this, result]
                     {

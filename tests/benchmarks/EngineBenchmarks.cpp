@@ -1,3 +1,5 @@
+#include "EngineBenchmarks.h"
+
 #include "support/FixedTempoPlayHead.h"
 #include "support/Inspectors.h"
 #include "support/Parameters.h"
@@ -10,9 +12,6 @@
 
 namespace
 {
-constexpr int blockSizes[] = {32, 64, 128, 512, 2048};
-constexpr double sampleRates[] = {44100.0, 48000.0};
-
 // Audio seconds rendered per second of one core.
 void reportRealTimeFactor (benchmark::State& state, int blockSize, double sampleRate)
 {
@@ -36,27 +35,18 @@ zarnix::PatternState busyPattern()
     return pattern;
 }
 
-enum class Chain
+void processBlockBenchmark (benchmark::State& state, EngineRow chain, int blockSize, double sampleRate)
 {
-    allEffects,
-    noDelayOrReverb,
-    noDistortion
-};
-
-void processBlockBenchmark (benchmark::State& state, Chain chain)
-{
-    const int blockSize = (int) state.range (0);
-    const double sampleRate = (double) state.range (1);
 
     ZarnixAudioProcessor processor;
     FixedTempoPlayHead tempo (138.0);
     processor.setPlayHead (&tempo);
-    if (chain == Chain::noDelayOrReverb)
+    if (chain == EngineRow::noDelayOrReverb)
     {
         setPlainValue (processor, "delay", 0);
         setPlainValue (processor, "reverb", 0);
     }
-    if (chain == Chain::noDistortion)
+    if (chain == EngineRow::noDistortion)
         setPlainValue (processor, "distortion", 0);
     setPlainValue (processor, "patternLength", 1);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -83,10 +73,8 @@ void processBlockBenchmark (benchmark::State& state, Chain chain)
     reportRealTimeFactor (state, blockSize, sampleRate);
 }
 
-void convolutionAlone (benchmark::State& state)
+void convolutionAlone (benchmark::State& state, int blockSize, double sampleRate)
 {
-    const int blockSize = (int) state.range (0);
-    const double sampleRate = (double) state.range (1);
     const auto response = generateImpulseResponse (sampleRate);
     juce::AudioBuffer<float> ir (2, (int) response.left.size());
     ir.copyFrom (0, 0, response.left.data(), ir.getNumSamples());
@@ -124,10 +112,8 @@ void convolutionAlone (benchmark::State& state)
     reportRealTimeFactor (state, blockSize, sampleRate);
 }
 
-void oversamplingAlone (benchmark::State& state)
+void oversamplingAlone (benchmark::State& state, int blockSize, double sampleRate)
 {
-    const int blockSize = (int) state.range (0);
-    const double sampleRate = (double) state.range (1);
     juce::dsp::Oversampling<float> oversampling (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
                                                  true);
     oversampling.initProcessing ((size_t) blockSize);
@@ -167,19 +153,40 @@ void loadSamples (benchmark::State& state)
     }
 }
 
-void blockAndRateArguments (benchmark::internal::Benchmark* b)
-{
-    for (const double rate : sampleRates)
-        for (const int blockSize : blockSizes)
-            b->Args ({blockSize, (int64_t) rate});
-    b->ArgNames ({"block", "rate"});
-}
 } // namespace
 
-BENCHMARK_CAPTURE (processBlockBenchmark, all_effects, Chain::allEffects)->Apply (blockAndRateArguments);
-BENCHMARK_CAPTURE (processBlockBenchmark, no_delay_reverb, Chain::noDelayOrReverb)->Apply (blockAndRateArguments);
-BENCHMARK_CAPTURE (processBlockBenchmark, no_distortion, Chain::noDistortion)->Apply (blockAndRateArguments);
-BENCHMARK (convolutionAlone)->Apply (blockAndRateArguments);
-BENCHMARK (oversamplingAlone)->Apply (blockAndRateArguments);
-BENCHMARK (prepareEngine)->Arg (44100)->Arg (96000)->ArgName ("rate")->Unit (benchmark::kMillisecond);
-BENCHMARK (loadSamples)->Unit (benchmark::kMillisecond);
+std::string engineBenchmarkName (EngineRow row, int sampleRate, int blockSize)
+{
+    const char* const names[] = {"engine_all_effects", "engine_no_delay_reverb", "engine_no_distortion",
+                                 "convolution_alone", "oversampling_alone"};
+    return std::string (names[(int) row]) + "/rate:" + std::to_string (sampleRate) +
+           "/block:" + std::to_string (blockSize);
+}
+
+void registerEngineBenchmarks()
+{
+    for (const int rate : benchmarkSampleRates)
+        for (const int block : benchmarkBlockSizes)
+            for (const auto row : {EngineRow::allEffects, EngineRow::convolution, EngineRow::oversampling,
+                                   EngineRow::noDelayOrReverb, EngineRow::noDistortion})
+            {
+                const auto name = engineBenchmarkName (row, rate, block);
+                const auto run = [row, rate, block] (benchmark::State& state)
+                {
+                    if (row == EngineRow::convolution)
+                        convolutionAlone (state, block, (double) rate);
+                    else if (row == EngineRow::oversampling)
+                        oversamplingAlone (state, block, (double) rate);
+                    else
+                        processBlockBenchmark (state, row, block, (double) rate);
+                };
+                benchmark::RegisterBenchmark (name.c_str(), run);
+            }
+
+    benchmark::RegisterBenchmark ("prepareEngine", prepareEngine)
+        ->Arg (44100)
+        ->Arg (96000)
+        ->ArgName ("rate")
+        ->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("loadSamples", loadSamples)->Unit (benchmark::kMillisecond);
+}

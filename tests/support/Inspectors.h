@@ -10,6 +10,13 @@ struct SynthEngineInspector
     static auto& samples (SynthEngine& e) { return e.samples; }
     static auto& settings (SynthEngine& e) { return e.settings; }
     static auto& sampleRate (SynthEngine& e) { return e.sampleRate; }
+
+    /** The rate of an engine that is not prepared, with what the voices derive from it. */
+    static void setSampleRate (SynthEngine& e, double rate)
+    {
+        e.sampleRate = rate;
+        e.updateVoiceRateConstants();
+    }
     static auto& currentNote (SynthEngine& e) { return e.currentNote; }
     static auto& lastVelocity (SynthEngine& e) { return e.lastVelocity; }
     static auto& accentVelocity (SynthEngine& e) { return e.accentVelocity; }

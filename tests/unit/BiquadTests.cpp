@@ -171,3 +171,25 @@ TEST (Biquad, ClearKeepsCoefficients)
     EXPECT_EQ (f.z2[1], 0.0);
     expectSameCoefficients (f, coefficients);
 }
+
+TEST (Biquad, APairGivesExactlyWhatEachChannelGivesAlone)
+{
+    // The render chain runs left and right together; that must not change a single bit of either.
+    for (const auto& design :
+         {designed (BiquadType::lowPass, 9000.0, 11.0, 0.0), designed (BiquadType::lowShelf, 135.0, 0.7, 3.2),
+          designed (BiquadType::highPass, 260.0, 0.66, 0.0, 8000.0)})
+    {
+        auto pair = design;
+        auto single = design;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const auto left = (float) std::sin (i * 0.37) * (i % 7 == 0 ? 1.0f : 0.3f);
+            const auto right = (float) (i % 5 == 0) - 0.25f;
+            const auto both = pair.processPair (DoublePair::of (left, right));
+            ASSERT_EQ (both.left(), (double) single.process (left, 0)) << i;
+            ASSERT_EQ (both.right(), (double) single.process (right, 1)) << i;
+        }
+        EXPECT_EQ (pair.z1[0], single.z1[0]);
+        EXPECT_EQ (pair.z2[1], single.z2[1]);
+    }
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
 
 namespace
 {
@@ -113,4 +116,63 @@ TEST (CompressorStep, AttacksWhileDeepeningAndReleasesOtherwise)
         c.gainStep (0.0);
     EXPECT_NEAR (c.envelope, target, 1e-6);
     EXPECT_NEAR (c.gainStep (0.0), std::pow (10.0, target / 20.0) * c.makeupGain, 1e-6);
+}
+
+TEST (CompressorStep, AMagnitudeStepsExactlyLikeItsLevelInDecibels)
+{
+    // The magnitude form skips the logarithm below the knee; it must never move the envelope differently.
+    const auto levelOf = [] (float m)
+    {
+        const double level = (double) m > 1.0e-9 ? (double) m : 1.0e-9;
+        const double db = std::log (level) * (20.0 / std::numbers::ln10);
+        EXPECT_NEAR (db, 20.0 * std::log10 (level), 1.0e-12);
+        return db;
+    };
+    for (auto make : {glue, limiter})
+    {
+        auto byLevel = make();
+        auto byMagnitude = make();
+        const double kneeStart = std::pow (10.0, (byLevel.threshold - byLevel.kneeWidth / 2.0) / 20.0);
+        std::vector<float> magnitudes{0.0f,
+                                      1.0e-12f,
+                                      1.0e-9f,
+                                      0.01f,
+                                      std::nextafter ((float) kneeStart, 0.0f),
+                                      (float) kneeStart,
+                                      std::nextafter ((float) kneeStart, 2.0f),
+                                      0.5f,
+                                      1.0f,
+                                      4.0f,
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      0.3f,
+                                      0.0f};
+        for (int i = 0; i < 2000; ++i) // a decaying burst, through the knee and back
+            magnitudes.push_back ((float) (1.5 * std::exp (-i / 300.0) * (0.6 + 0.4 * std::sin (i * 0.05))));
+
+        for (const float m : magnitudes)
+        {
+            const double expected = byLevel.gainStep (levelOf (m));
+            ASSERT_EQ (byMagnitude.gainStepForMagnitude (m), expected) << m;
+            ASSERT_EQ (byMagnitude.envelope, byLevel.envelope) << m;
+        }
+    }
+}
+
+TEST (CompressorStep, TheGainFollowsItsEnvelopeToTheLastBitsOfADouble)
+{
+    // The gain is carried from sample to sample; it must stay what 10^(envelope / 20) times the makeup gives.
+    for (auto make : {glue, limiter})
+    {
+        auto c = make();
+        double worst = 0.0;
+        for (int i = 0; i < 200000; ++i)
+        {
+            const double burst = (i / 9000) % 3 == 0 ? 1.2 : 0.05; // attacks, holds and releases
+            const double gain = c.gainStepForMagnitude ((float) (burst * (0.7 + 0.3 * std::sin (i * 0.01))));
+            const double exact = std::pow (10.0, c.envelope / 20.0) * c.makeupGain;
+            worst = std::max (worst, std::abs (gain / exact - 1.0));
+        }
+        EXPECT_LT (worst, 1.0e-13);
+        EXPECT_LT (c.envelope, -0.01); // the test went through real gain changes
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // Speed work on the engine must never change its sound. This renders a fixed scenario through the whole processor
@@ -112,6 +113,9 @@ TEST (ReferenceRender, SoundIsUnchanged)
             worstAt = i;
         }
     }
+    // Printed, because every change that is not bit-identical must say how far it moved the sound.
+    std::printf ("largest difference from the stored rendering: %.3g at frame %zu, channel %zu\n", (double) worst,
+                 worstAt / 2, worstAt % 2);
     EXPECT_GT (loudest, 0.1f) << "the scenario must make sound";
-    EXPECT_LT (worst, 2.0e-5f) << "at frame " << worstAt / 2 << ", channel " << worstAt % 2;
+    EXPECT_LE (worst, 1.0e-5f) << "at frame " << worstAt / 2 << ", channel " << worstAt % 2;
 }

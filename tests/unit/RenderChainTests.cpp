@@ -354,6 +354,57 @@ TEST (RenderChain, DelayRepeatsEvery075BeatsAt132BpmWhateverTheHostTempo)
     }
 }
 
+TEST (RenderChain, StretchesOfABlockSoundAsTheBlockInOnePiece)
+{
+    // The block callback renders up to the reverb stretch by stretch and the rest once per block; without events
+    // in between, that must be exactly the block rendered at once, also past the largest block size and in mono.
+    for (const int channels : {2, 1})
+    {
+        PreparedEngine whole (44100.0, 256), split (44100.0, 256);
+        whole.engine.noteOn (45, 0.95f);
+        split.engine.noteOn (45, 0.95f);
+
+        juce::AudioBuffer<float> a = filled (channels, 1000, 7.0f), b = filled (channels, 1000, 7.0f);
+        whole.engine.render (a, 0, 1000);
+        int start = 0;
+        for (const int length : {1, 37, 200, 19, 256, 300, 187})
+        {
+            split.engine.renderStretch (b, start, length);
+            start += length;
+        }
+        ASSERT_EQ (start, 1000);
+        split.engine.finishBlock (b);
+
+        for (int ch = 0; ch < channels; ++ch)
+            EXPECT_TRUE (identical (a, ch, b, ch)) << channels << " channels, channel " << ch;
+        EXPECT_GT (a.getMagnitude (0, 1000), 0.01f);
+        EXPECT_EQ (I::scopeWritePosition (whole.engine).load(), I::scopeWritePosition (split.engine).load());
+    }
+}
+
+TEST (RenderChain, AStretchElsewhereFinishesWhatIsPendingFirst)
+{
+    PreparedEngine reference, engine;
+    reference.engine.noteOn (50, 0.7f);
+    engine.engine.noteOn (50, 0.7f);
+
+    juce::AudioBuffer<float> expected = filled (2, 400, 3.0f), first = filled (2, 400, 3.0f),
+                             second = filled (2, 400, 3.0f);
+    reference.engine.render (expected, 0, 100);
+    reference.engine.render (expected, 300, 100);
+
+    engine.engine.renderStretch (first, 0, 100);
+    engine.engine.renderStretch (first, 300, 100); // not contiguous: the first 100 go out before
+    engine.engine.finishBlock (first);
+    engine.engine.renderStretch (second, 0, 50);
+    engine.engine.finishBlock (second);
+
+    EXPECT_TRUE (identical (expected, 0, first, 0));
+    EXPECT_TRUE (identical (expected, 1, first, 1));
+    EXPECT_NE (second.getSample (0, 49), 3.0f);
+    EXPECT_EQ (second.getSample (0, 50), 3.0f); // nothing past the stretch
+}
+
 TEST (RenderChain, SilenceAfterANoteBecomesExactAgain)
 {
     // Without echoes and reverb the chain rings out within a fraction of a second; its offset filters must not

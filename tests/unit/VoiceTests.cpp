@@ -19,7 +19,7 @@ protected:
     {
         for (auto& slot : I::samples (engine))
             fillSlot (slot, 2, 44100, 1.0f);
-        I::sampleRate (engine) = engineRate;
+        I::setSampleRate (engine, engineRate);
         I::glideCoef (engine) = 0.01;
     }
 
@@ -212,7 +212,7 @@ TEST_F (VoiceTest, RateFollowsRootNoteOctaveAndEngineRate)
     };
     for (const auto c : {Case{44100.0, 0.5}, Case{48000.0, 0.459375}})
     {
-        I::sampleRate (engine) = c.engineSampleRate;
+        I::setSampleRate (engine, c.engineSampleRate);
         engine.noteOn (36, 0.8f); // octave -1: note 24, an octave under the root
         EXPECT_DOUBLE_EQ (mainVoice().rate, c.expectedRate) << c.engineSampleRate;
         engine.allNotesOff();
@@ -351,7 +351,7 @@ TEST (VoiceRelease, EndsWithoutAStepOnTheDefaultOneShot)
     SynthEngine engine;
     engine.loadSamples();
     ASSERT_TRUE (engine.samplesReady);
-    I::sampleRate (engine) = 44100.0;
+    I::setSampleRate (engine, 44100.0);
     for (const int note : {36, 48, 60})
     {
         SCOPED_TRACE (note);
