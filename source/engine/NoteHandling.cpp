@@ -123,13 +123,22 @@ void SynthEngine::startRelease (Voice& voice, double seconds)
     voice.releaseTarget = -voice.amplitude * remainder / (1.0 - remainder);
 }
 
-StereoFrame SynthEngine::renderVoice (Voice& voice)
+SynthEngine::VoiceSource SynthEngine::sourceOf (const Voice& voice) const
+{
+    const auto& buffer = samples[(size_t) voice.sampleIndex].buffer;
+    const int channels = buffer.getNumChannels();
+    // A mono one-shot feeds both sides; an empty slot has no channel and ends the voice at once.
+    const auto* left = channels > 0 ? buffer.getReadPointer (0) : nullptr;
+    const auto* right = channels > 1 ? buffer.getReadPointer (1) : left;
+    return {left, right, buffer.getNumSamples()};
+}
+
+StereoFrame SynthEngine::stepVoice (Voice& voice, const VoiceSource& source) const
 {
     if (!voice.active)
         return {};
 
-    const auto& slot = samples[(size_t) voice.sampleIndex];
-    if (voice.position >= (double) (slot.buffer.getNumSamples() - 1))
+    if (voice.position >= (double) (source.frames - 1))
     {
         voice.active = false;
         return {};
@@ -157,7 +166,8 @@ StereoFrame SynthEngine::renderVoice (Voice& voice)
     }
 
     const auto gain = (float) voice.amplitude;
-    const StereoFrame frame{readSample (slot, 0, voice.position) * gain, readSample (slot, 1, voice.position) * gain};
+    const StereoFrame frame{interpolate (source.left, source.frames, voice.position) * gain,
+                            interpolate (source.right, source.frames, voice.position) * gain};
 
     voice.rate += (voice.targetRate - voice.rate) * glideCoef;
     voice.position += voice.rate;
@@ -165,13 +175,41 @@ StereoFrame SynthEngine::renderVoice (Voice& voice)
     return frame;
 }
 
-float SynthEngine::readSample (const SampleSlot& slot, int channel, double position)
+StereoFrame SynthEngine::renderVoice (Voice& voice) { return stepVoice (voice, sourceOf (voice)); }
+
+void SynthEngine::renderMainVoice (float* left, float* right, int numSamples)
 {
-    const int frames = slot.buffer.getNumSamples();
-    channel = std::clamp (channel, 0, slot.buffer.getNumChannels() - 1);
-    const auto* data = slot.buffer.getReadPointer (channel);
+    const auto source = sourceOf (mainVoice);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto frame = stepVoice (mainVoice, source);
+        left[i] = frame.left;
+        right[i] = frame.right;
+    }
+}
+
+void SynthEngine::addTailVoice (Voice& voice, float* left, float* right, int numSamples)
+{
+    const auto source = sourceOf (voice);
+    // The sample on which a tail ends still adds its (zero) frame; after that it adds nothing.
+    for (int i = 0; i < numSamples && voice.active; ++i)
+    {
+        const auto frame = stepVoice (voice, source);
+        left[i] += frame.left;
+        right[i] += frame.right;
+    }
+}
+
+float SynthEngine::interpolate (const float* data, int frames, double position)
+{
     const int i0 = (int) position;
     const int i1 = std::min (i0 + 1, frames - 1);
     const auto frac = (float) (position - i0);
     return (data[i1] - data[i0]) * frac + data[i0];
+}
+
+float SynthEngine::readSample (const SampleSlot& slot, int channel, double position)
+{
+    channel = std::clamp (channel, 0, slot.buffer.getNumChannels() - 1);
+    return interpolate (slot.buffer.getReadPointer (channel), slot.buffer.getNumSamples(), position);
 }

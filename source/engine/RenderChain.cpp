@@ -100,22 +100,15 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         50.0, 18000.0);
     const double perDecaySecond = 1.0 / ((double) settings.decay * 0.001); // multiplied, not divided, per sample
 
+    renderMainVoice (voiceL, voiceR, n);
+    for (auto& tail : tailVoices)
+        addTailVoice (tail, voiceL, voiceR, n); // most tails are silent most of the time, and add nothing
+
     for (int i = 0; i < n; ++i)
     {
-        auto frame = renderVoice (mainVoice);
-        for (auto& tail : tailVoices)
-        {
-            // Most tails are silent most of the time; an inactive one would only add zero.
-            if (!tail.active)
-                continue;
-            const auto t = renderVoice (tail);
-            frame.left += t.left;
-            frame.right += t.right;
-        }
-
         driveGain = smoothToward (driveGain, driveTarget, smoothCoef18ms);
-        voiceL[i] = (float) driveGain * frame.left;
-        voiceR[i] = (float) driveGain * frame.right;
+        voiceL[i] = (float) driveGain * voiceL[i];
+        voiceR[i] = (float) driveGain * voiceR[i];
     }
 
     // The cutoff envelope on its own, so that its exponentials do not interrupt the voices. (peak / base)^e is

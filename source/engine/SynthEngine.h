@@ -83,7 +83,21 @@ private:
     int topHeldNote() const;
     double noteToRate (int note) const;
     void startRelease (Voice& voice, double seconds);
+    // A voice's one-shot as the per-sample loop reads it, looked up once per chunk.
+    struct VoiceSource
+    {
+        const float* left;
+        const float* right;
+        int frames;
+    };
+    VoiceSource sourceOf (const Voice& voice) const;
+    StereoFrame stepVoice (Voice& voice, const VoiceSource& source) const;
     StereoFrame renderVoice (Voice& voice);
+    // The main voice written over the chunk, and each sounding tail added to it, voice after voice: per sample,
+    // the same sum in the same order as all voices sample by sample.
+    void renderMainVoice (float* left, float* right, int numSamples);
+    void addTailVoice (Voice& voice, float* left, float* right, int numSamples);
+    static float interpolate (const float* data, int frames, double position);
     static float readSample (const SampleSlot& slot, int channel, double position);
 
     void renderVoicesAndFilters (int offset, int numSamples);

@@ -59,6 +59,8 @@ struct SynthEngineInspector
 
     static double noteToRate (const SynthEngine& e, int note) { return e.noteToRate (note); }
     static StereoFrame renderVoice (SynthEngine& e, Voice& v) { return e.renderVoice (v); }
+    static void renderMainVoice (SynthEngine& e, float* l, float* r, int n) { e.renderMainVoice (l, r, n); }
+    static void addTailVoice (SynthEngine& e, Voice& v, float* l, float* r, int n) { e.addTailVoice (v, l, r, n); }
     static float readSample (const SampleSlot& slot, int channel, double position)
     {
         return SynthEngine::readSample (slot, channel, position);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -390,6 +392,82 @@ TEST_F (VoiceTest, EmptySlotMakesTheNoteSilentButNotForgotten)
     EXPECT_EQ (I::heldNoteCount (engine), 1);
     EXPECT_EQ (I::filterEnvTime (engine), 0.0);
     EXPECT_EQ (renderFrames (1).left, 0.0f);
+}
+
+TEST (VoiceChunks, AddUpToExactlyWhatTheVoicesGiveSampleBySample)
+{
+    // Two engines play the same notes: one sums every voice sample by sample, the other renders the main voice
+    // over a chunk and adds each tail after it. Retriggers fill the tails, short one-shots end voices mid-chunk,
+    // and mono and stereo slots alternate.
+    SynthEngine bySample, byChunk;
+    for (auto* engine : {&bySample, &byChunk})
+    {
+        for (size_t s = 0; s < I::samples (*engine).size(); ++s)
+        {
+            auto& slot = I::samples (*engine)[s];
+            const int channels = s % 2 == 0 ? 1 : 2;
+            slot.buffer.setSize (channels, 700 + 97 * (int) s);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < slot.buffer.getNumSamples(); ++i)
+                    slot.buffer.setSample (ch, i, std::sin (0.05f * (float) i + (float) ch) * 0.7f);
+            slot.sourceSampleRate = 44100.0;
+            slot.rootNote = 36;
+        }
+        I::setSampleRate (*engine, engineRate);
+        I::glideCoef (*engine) = 0.01;
+    }
+
+    std::vector<float> expectedL, expectedR, actualL, actualR;
+    const int chunkLengths[] = {1, 64, 7, 300, 128, 33, 2048}; // the longest outlasts every one-shot
+    for (int round = 0; round < 70; ++round)
+    {
+        for (auto* engine : {&bySample, &byChunk})
+        {
+            // Released and struck again: a hand-over to the tails; struck while held: legato.
+            if (round % 3 == 0)
+            {
+                engine->noteOff (40 + (round + 9) % 12);
+                engine->noteOn (40 + round % 12, 0.3f + 0.015f * (float) round);
+            }
+            if (round % 7 == 5)
+                engine->noteOn (45, 0.9f);
+            if (round % 7 == 6)
+                engine->noteOff (45);
+        }
+
+        const int n = chunkLengths[(size_t) round % std::size (chunkLengths)];
+        for (int i = 0; i < n; ++i)
+        {
+            auto frame = I::renderVoice (bySample, I::mainVoice (bySample));
+            for (auto& t : I::tailVoices (bySample))
+                if (t.active)
+                {
+                    const auto f = I::renderVoice (bySample, t);
+                    frame.left += f.left;
+                    frame.right += f.right;
+                }
+            expectedL.push_back (frame.left);
+            expectedR.push_back (frame.right);
+        }
+
+        std::vector<float> l ((size_t) n, 123.0f), r ((size_t) n, 123.0f); // the main voice overwrites it all
+        I::renderMainVoice (byChunk, l.data(), r.data(), n);
+        for (auto& t : I::tailVoices (byChunk))
+            I::addTailVoice (byChunk, t, l.data(), r.data(), n);
+        actualL.insert (actualL.end(), l.begin(), l.end());
+        actualR.insert (actualR.end(), r.begin(), r.end());
+    }
+
+    ASSERT_EQ (actualL.size(), expectedL.size());
+    int sounding = 0;
+    for (size_t i = 0; i < expectedL.size(); ++i)
+    {
+        ASSERT_EQ (std::bit_cast<uint32_t> (actualL[i]), std::bit_cast<uint32_t> (expectedL[i])) << "at " << i;
+        ASSERT_EQ (std::bit_cast<uint32_t> (actualR[i]), std::bit_cast<uint32_t> (expectedR[i])) << "at " << i;
+        sounding += expectedL[i] != 0.0f ? 1 : 0;
+    }
+    EXPECT_GT (sounding, (int) expectedL.size() / 2);
+    EXPECT_GT (I::tailWriteIndex (byChunk), 8u) << "the ring was used all round";
 }
 
 TEST (ReadSample, InterpolatesLinearlyAndFeedsAMonoSlotToBothSides)
