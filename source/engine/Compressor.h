@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 /** A feed-forward compressor with a quadratic soft knee; the level detector is supplied by the caller. */
@@ -31,6 +32,11 @@ struct Compressor
         cannot drive the envelope to -inf or NaN. Below the knee, where the curve is 0 whatever the level, the
         logarithm is not taken. */
     double gainStepForMagnitude (float magnitude) noexcept;
+
+    /** The level that gainStepForMagnitude steps with: 20 log10 of the floored magnitude, or minus infinity below
+        the knee, where the curve gives 0 for it as for any level there. It depends on nothing that a step changes,
+        so a block's levels can be taken in a pass of their own, apart from the steps. */
+    double levelForMagnitude (float magnitude) const noexcept;
 
 private:
     // 10^(x / 20) as exp (x ln 10 / 20) and 20 log10 (x) as log (x) 20 / ln 10: a general power and the decimal
@@ -99,13 +105,13 @@ inline double Compressor::gainStep (double levelDb) noexcept
     return envelopeToGain();
 }
 
-inline double Compressor::gainStepForMagnitude (float magnitude) noexcept
+inline double Compressor::levelForMagnitude (float magnitude) const noexcept
 {
     const auto level = (double) magnitude > 1.0e-9 ? (double) magnitude : 1.0e-9;
-    if (level > quietMagnitude)
-        return gainStep (std::log (level) * decibelsPerNeper);
+    return level > quietMagnitude ? std::log (level) * decibelsPerNeper : -std::numeric_limits<double>::infinity();
+}
 
-    const double coefficient = envelope > 0.0 ? attackCoef : releaseCoef;
-    envelope += (0.0 - envelope) * coefficient;
-    return envelopeToGain();
+inline double Compressor::gainStepForMagnitude (float magnitude) noexcept
+{
+    return gainStep (levelForMagnitude (magnitude));
 }

@@ -305,8 +305,8 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
 void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
     const int n = numSamples;
-    const auto* mixL = mixBuffer.getReadPointer (0);
-    const auto* mixR = mixBuffer.getReadPointer (1);
+    auto* mixL = mixBuffer.getWritePointer (0);
+    auto* mixR = mixBuffer.getWritePointer (1);
     const auto* sendL = reverbBuffer.getReadPointer (0);
     const auto* sendR = reverbBuffer.getReadPointer (1);
 
@@ -341,23 +341,44 @@ void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int
     float chunkPeak = 0.0f;
     auto scopePos = scopeWritePosition.load (std::memory_order_relaxed);
 
+    // The reverb's return joins the mix, in place. Its filter's state stays in registers for the loop.
+    {
+        auto wetReturn = BiquadPairState::of (filters[7]);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto wet = wetReturn.process (filters[7], DoublePair::of (sendL[i], sendR[i]));
+            mixL[i] = (float) wet.left() * reverbReturn + mixL[i];
+            mixR[i] = (float) wet.right() * reverbReturn + mixR[i];
+        }
+        wetReturn.storeInto (filters[7]);
+    }
+
+    // The glue compressor's levels, whose logarithms are the one call left per sample, in a loop of their own so
+    // that the loop below keeps its state in registers.
+    for (int i = 0; i < n; ++i)
+        glueLevels[(size_t) i] = glueCompressor.levelForMagnitude (std::max (std::abs (mixR[i]), std::abs (mixL[i])));
+
+    // The compressors, the output filter's state and the output gain are worked on as local copies for the loop.
+    auto centring = BiquadPairState::of (outputDcBlocker);
+    auto glue = glueCompressor;
+    auto limit = limiter;
+    double gain = outputGain;
+
     for (int i = 0; i < n; ++i)
     {
-        const auto wet = filters[7].processPair (DoublePair::of (sendL[i], sendR[i]));
-        const float aL = (float) wet.left() * reverbReturn + mixL[i];
-        const float aR = (float) wet.right() * reverbReturn + mixR[i];
+        const float aL = mixL[i];
+        const float aR = mixR[i];
+        const auto gg = (float) glue.gainStep (glueLevels[(size_t) i]);
 
-        const auto gg = (float) glueCompressor.gainStepForMagnitude (std::max (std::abs (aR), std::abs (aL)));
-
-        outputGain = smoothToward (outputGain, outputTarget, smoothCoef18ms);
-        const auto og = (float) outputGain;
+        gain = smoothToward (gain, outputTarget, smoothCoef18ms);
+        const auto og = (float) gain;
 
         const float l1 = gg * aL * og;
         const float r1 = gg * aR * og;
 
-        const auto gl = (float) limiter.gainStepForMagnitude (std::max (std::abs (r1), std::abs (l1)));
+        const auto gl = (float) limit.gainStepForMagnitude (std::max (std::abs (r1), std::abs (l1)));
         const auto centred =
-            outputDcBlocker.processPair (DoublePair::of (finiteOrZero (gl * l1), finiteOrZero (gl * r1)));
+            centring.process (outputDcBlocker, DoublePair::of (finiteOrZero (gl * l1), finiteOrZero (gl * r1)));
         const float oL = safeOutput ((float) centred.left());
         const float oR = safeOutput ((float) centred.right());
         const float mono = (oR + oL) * 0.5f;
@@ -377,6 +398,10 @@ void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int
         chunkPeak = std::max ({chunkPeak, std::abs (oL), std::abs (oR)});
     }
 
+    centring.storeInto (outputDcBlocker);
+    glueCompressor = glue;
+    limiter = limit;
+    outputGain = gain;
     scopeWritePosition.store (scopePos, std::memory_order_relaxed);
     settleDcBlocker (outputDcBlocker);
 

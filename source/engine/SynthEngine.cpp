@@ -87,6 +87,7 @@ void SynthEngine::prepare (double newSampleRate, int maximumBlockSize)
     }
     cutoffPerSample.resize ((size_t) maxBlockSize);
     lowPassPerSample.resize ((size_t) maxBlockSize);
+    glueLevels.resize ((size_t) maxBlockSize);
 
     oversampling.initProcessing ((size_t) maxBlockSize);
 

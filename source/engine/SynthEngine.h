@@ -157,6 +157,7 @@ private:
         double b0, b1, a1, a2; // b2 = b0
     };
     std::vector<LowPassDesign> lowPassPerSample; // filter 0's coefficients for each sample of a chunk
+    std::vector<double> glueLevels;              // the glue compressor's level for each sample of a chunk
     std::vector<float> delayLineL;
     std::vector<float> delayLineR;
     uint64_t delayWriteIndex = 0;
