@@ -151,7 +151,7 @@ void SynthEngine::renderVoicesAndFilters (int offset, int numSamples)
         juce::dsp::AudioBlock<float> block (voiceBuffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
         auto up = oversampling.processSamplesUp (block);
         for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
-            applyShaperTable (shaperTable, up.getChannelPointer (ch), up.getNumSamples());
+            applyShaperTable (shaperSegments, up.getChannelPointer (ch), up.getNumSamples());
 
         oversampling.processSamplesDown (block);
     }

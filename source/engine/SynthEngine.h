@@ -134,6 +134,7 @@ private:
     double samplePeriod = 0.0; // 1 / sampleRate
     double settleCoef = 0.0;   // one-pole coefficient of a voice's 6 ms approach to its level
     ShaperTable shaperTable{};
+    ShaperSegments shaperSegments{}; // the same curve as the render chain reads it
     float shaperTableDrive = -1.0f;
     bool shaperTableDistortion = false;
     int32_t maxBlockSize = 512;

@@ -43,10 +43,12 @@ TEST (ShaperTable, EverySampleAsTheDefinitionGivesIt)
     for (int i = 0; i < 4099; ++i) // every entry and the points between, with a length that is not a multiple of 4
         input.push_back ((float) (2.0 * i / 4097.0 - 1.0));
 
+    ShaperSegments segments;
+    makeShaperSegments (table, segments);
     for (const size_t length : {input.size(), (size_t) 1, (size_t) 3, (size_t) 5, (size_t) 0})
     {
         auto shaped = input;
-        applyShaperTable (table, shaped.data(), length);
+        applyShaperTable (segments, shaped.data(), length);
         for (size_t k = 0; k < input.size(); ++k)
         {
             const float expected = k < length ? shapedByDefinition (table, input[k]) : input[k];
