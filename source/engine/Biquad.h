@@ -28,6 +28,19 @@ struct Biquad
     void clear() noexcept { z1[0] = z1[1] = z2[0] = z2[1] = 0.0; }
 };
 
+/** A filter's coefficients, each held twice for both channels, taken out of its record before a loop so that the
+    loop need not read them again after every store it makes. */
+struct BiquadPairCoefficients
+{
+    DoublePair b0, b1, b2, a1, a2;
+
+    static BiquadPairCoefficients of (const Biquad& f) noexcept
+    {
+        return {DoublePair::both (f.b0), DoublePair::both (f.b1), DoublePair::both (f.b2), DoublePair::both (f.a1),
+                DoublePair::both (f.a2)};
+    }
+};
+
 /** A filter's two state values for both channels, held apart from its record while a loop runs, so that they can
     stay in registers. */
 struct BiquadPairState
@@ -54,6 +67,14 @@ struct BiquadPairState
     DoublePair process (const Biquad& f, DoublePair input) noexcept
     {
         return process (f.b0, f.b1, f.b2, f.a1, f.a2, input);
+    }
+
+    DoublePair process (const BiquadPairCoefficients& c, DoublePair input) noexcept
+    {
+        const auto y = c.b0 * input + z1;
+        z1 = c.b1 * input - c.a1 * y + z2;
+        z2 = c.b2 * input - c.a2 * y;
+        return y.roundedToFloat();
     }
 };
 

@@ -9,6 +9,9 @@ void Compressor::setup (double sampleRate, double thresholdDb, double kneeWidthD
     threshold = thresholdDb;
     kneeWidth = kneeWidthDb;
     ratio = newRatio;
+    halfWidth = kneeWidth / 2.0;
+    slope = 1.0 / ratio - 1.0;
+    twiceWidth = 2.0 * kneeWidth;
 
     // The floor keeps a zero time from dividing by zero; it means "follow at once".
     attackCoef = 1.0 - std::exp (-1.0 / (std::max (attackSeconds, 0.00001) * sampleRate));

@@ -46,6 +46,11 @@ private:
 
     double envelopeToGain() noexcept;
 
+    // The curve's constants, from threshold, kneeWidth and ratio, worked out once rather than at every step.
+    double halfWidth = kneeWidth / 2.0;
+    double slope = 1.0 / ratio - 1.0;
+    double twiceWidth = 2.0 * kneeWidth;
+
     // The curve's quiet side in linear terms, a hair below the knee so rounding cannot put a level on the wrong side.
     double quietMagnitude = 0.0;
 
@@ -60,8 +65,6 @@ private:
 inline double Compressor::gainComputer (double levelDb) const noexcept
 {
     const double over = levelDb - threshold;
-    const double halfWidth = kneeWidth / 2.0;
-    const double slope = 1.0 / ratio - 1.0;
 
     // With a width of 0 (or less) the first two tests cover every level, so the knee never divides by it.
     if (over <= -halfWidth)
@@ -71,7 +74,7 @@ inline double Compressor::gainComputer (double levelDb) const noexcept
         return slope * over;
 
     const double intoKnee = over + halfWidth;
-    return slope * intoKnee * intoKnee / (2.0 * kneeWidth);
+    return slope * intoKnee * intoKnee / twiceWidth;
 }
 
 inline double Compressor::envelopeToGain() noexcept

@@ -358,8 +358,9 @@ void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int
     for (int i = 0; i < n; ++i)
         glueLevels[(size_t) i] = glueCompressor.levelForMagnitude (std::max (std::abs (mixR[i]), std::abs (mixL[i])));
 
-    // The compressors, the output filter's state and the output gain are worked on as local copies for the loop.
+    // The compressors, the output filter and the output gain are worked on as local copies for the loop.
     auto centring = BiquadPairState::of (outputDcBlocker);
+    const auto centringCoefficients = BiquadPairCoefficients::of (outputDcBlocker);
     auto glue = glueCompressor;
     auto limit = limiter;
     double gain = outputGain;
@@ -378,7 +379,7 @@ void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int
 
         const auto gl = (float) limit.gainStepForMagnitude (std::max (std::abs (r1), std::abs (l1)));
         const auto centred =
-            centring.process (outputDcBlocker, DoublePair::of (finiteOrZero (gl * l1), finiteOrZero (gl * r1)));
+            centring.process (centringCoefficients, DoublePair::of (finiteOrZero (gl * l1), finiteOrZero (gl * r1)));
         const float oL = safeOutput ((float) centred.left());
         const float oR = safeOutput ((float) centred.right());
         const float mono = (oR + oL) * 0.5f;
@@ -392,10 +393,18 @@ void SynthEngine::renderReverbAndDynamics (juce::AudioBuffer<float>& buffer, int
             outL[start + i] = oL;
             outR[start + i] = oR;
         }
+        chunkPeak = std::max ({chunkPeak, std::abs (oL), std::abs (oR)});
+    }
 
+    // Only the chunk's last 1024 samples stay in the scope's ring: the earlier ones would be overwritten within the
+    // chunk anyway. Written after the loop, the ring's atomic stores do not keep the loop's state out of registers.
+    const int firstForScope = std::max (n - scopeSize, 0);
+    scopePos += (uint32_t) firstForScope;
+    for (int i = firstForScope; i < n; ++i)
+    {
+        const float mono = monoOutput ? outL[start + i] : (outR[start + i] + outL[start + i]) * 0.5f;
         scopeBuffer[scopePos & (scopeSize - 1)].store (mono, std::memory_order_relaxed);
         ++scopePos;
-        chunkPeak = std::max ({chunkPeak, std::abs (oL), std::abs (oR)});
     }
 
     centring.storeInto (outputDcBlocker);

@@ -164,22 +164,28 @@ TEST (RenderChain, OneChannelGetsTheAverageAndAThirdChannelIsNeverWritten)
 
 TEST (RenderChain, PeakIsTheLargestOutputMagnitudeAndIsTakenOnce)
 {
-    PreparedEngine prepared;
-    prepared.engine.noteOn (48, 1.0f);
-    juce::AudioBuffer<float> buffer (2, 3000);
-    prepared.engine.render (buffer, 0, 3000);
-
-    const float expected = std::max (buffer.getMagnitude (0, 0, 3000), buffer.getMagnitude (1, 0, 3000));
-    EXPECT_GT (expected, 0.05f);
-    EXPECT_EQ (prepared.engine.takePeak(), expected);
-    EXPECT_EQ (prepared.engine.takePeak(), 0.0f);
-
-    // The scope holds the last 1024 mono values, oldest first.
-    const auto scope = prepared.engine.copyScope();
-    for (int k = 0; k < 1024; ++k)
+    // Chunks shorter than the scope's ring, and one longer than it.
+    for (const int blockSize : {512, 2048})
     {
-        const int i = 3000 - 1024 + k;
-        ASSERT_EQ ((float) (double) scope[k], (buffer.getSample (1, i) + buffer.getSample (0, i)) * 0.5f) << k;
+        PreparedEngine prepared (44100.0, blockSize);
+        prepared.engine.noteOn (48, 1.0f);
+        juce::AudioBuffer<float> buffer (2, 3000);
+        prepared.engine.render (buffer, 0, 3000);
+
+        const float expected = std::max (buffer.getMagnitude (0, 0, 3000), buffer.getMagnitude (1, 0, 3000));
+        EXPECT_GT (expected, 0.05f);
+        EXPECT_EQ (prepared.engine.takePeak(), expected);
+        EXPECT_EQ (prepared.engine.takePeak(), 0.0f);
+
+        // The scope holds the last 1024 mono values, oldest first.
+        EXPECT_EQ (I::scopeWritePosition (prepared.engine).load(), 3000u);
+        const auto scope = prepared.engine.copyScope();
+        for (int k = 0; k < 1024; ++k)
+        {
+            const int i = 3000 - 1024 + k;
+            ASSERT_EQ ((float) (double) scope[k], (buffer.getSample (1, i) + buffer.getSample (0, i)) * 0.5f)
+                << k << " with blocks of " << blockSize;
+        }
     }
 }
 
