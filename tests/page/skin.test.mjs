@@ -141,12 +141,12 @@ describe('motion', () => {
             document.getElementById('raveScreen').classList.add('playing');
         });
         return page.evaluate(() => {
-            const names = (element) => element.getAnimations().map((a) => a.animationName);
+            const names = (element) => element.getAnimations().filter((a) => a instanceof CSSAnimation).map((a) => a.animationName);
             const scan = getComputedStyle(document.getElementById('raveScreen'), '::after');
             return {
                 generate: names(document.getElementById('generatePattern')),
                 screen: names(document.querySelector('.screen-motion')),
-                pseudo: document.getAnimations().filter((a) => a.effect?.pseudoElement === '::after').map((a) => a.animationName),
+                pseudo: document.getAnimations().filter((a) => a instanceof CSSAnimation && a.effect?.pseudoElement === '::after').map((a) => a.animationName),
                 scanContent: scan.content,
                 trace: getComputedStyle(document.getElementById('scope')).opacity,
             };
@@ -157,9 +157,9 @@ describe('motion', () => {
         const { context, page } = await openPage(browser, { width: 768 });
         const idle = await page.evaluate(() => ({
             trace: getComputedStyle(document.getElementById('scope')).opacity,
-            animations: document.getAnimations().length,
+            animations: document.getAnimations().map((a) => a.animationName ?? a.transitionProperty),
         }));
-        assert.deepEqual(idle, { trace: '0', animations: 0 });
+        assert.deepEqual(idle, { trace: '0', animations: [] });
         assert.deepEqual(await playing(page), {
             generate: ['generate-pulse'], screen: ['screen-jitter'], pseudo: ['scan-lines'], scanContent: '""', trace: '0.2',
         });

@@ -114,7 +114,13 @@ export async function openPage(browser, options = {}) {
 
     const page = await context.newPage();
     await page.goto(`${pageOrigin}/`, { waitUntil: 'load' });
-    await page.evaluate(() => document.fonts.ready);
+    await page.evaluate(async () => {
+        await document.fonts.ready;
+        // When the first styling runs before the last sheet has arrived (seen on a loaded machine), the
+        // controls' short feedback transitions run once from the earlier look; the page is settled when they end.
+        const transitions = document.getAnimations().filter((a) => a instanceof CSSTransition);
+        await Promise.all(transitions.map((a) => a.finished.catch(() => {})));
+    });
     return { context, page, requests };
 }
 
