@@ -168,11 +168,26 @@
         }
     }
 
+    // The state arrives thirty times a second and mostly repeats itself; writing a value the page already shows
+    // would still make the browser restyle, so only what differs is written.
+    function setText(element, text) {
+        if (element.textContent !== text)
+            element.textContent = text;
+    }
+
+    function setAttributeValue(element, name, value) {
+        if (element.getAttribute(name) !== value)
+            element.setAttribute(name, value);
+    }
+
     function updateKnobVisual(input) {
-        input.closest(".knob-body").style.setProperty("--angle", `${knobAngle(input, input.value)}deg`);
+        const body = input.closest(".knob-body");
+        const angle = `${knobAngle(input, input.value)}deg`;
+        if (body.style.getPropertyValue("--angle") !== angle)
+            body.style.setProperty("--angle", angle);
         const readout = input.closest(".knob").querySelector("output");
         if (readout)
-            readout.textContent = formattedValue(input.id, input.value);
+            setText(readout, formattedValue(input.id, input.value));
     }
 
     function sendKnob(input) {
@@ -256,14 +271,14 @@
         if (!button)
             return;
 
-        button.setAttribute("aria-pressed", enabled ? "true" : "false");
+        setAttributeValue(button, "aria-pressed", enabled ? "true" : "false");
         if (send)
             emit("parameter", { id, value: enabled ? 1 : 0 });
     }
 
     function pressOnly(buttons, chosen) {
         for (const button of buttons)
-            button.setAttribute("aria-pressed", button === chosen ? "true" : "false");
+            setAttributeValue(button, "aria-pressed", button === chosen ? "true" : "false");
     }
 
     function showSample() {
@@ -483,15 +498,26 @@
 
     function showStep(button, step, index) {
         const inactive = index >= state.patternLength;
-        button.className = "pattern-step";
-        button.classList.toggle("rest", step.note < 0);
-        button.classList.toggle("accent", step.accent === true);
-        button.classList.toggle("slide", step.slide === true);
-        button.classList.toggle("inactive", inactive);
-        button.classList.toggle("current", state.playing && index === state.currentStep);
-        button.disabled = inactive;
-        button.title = stepTitle(step, index);
-        button.querySelector("strong").textContent = midiNoteName(step.note);
+        const classes = ["pattern-step"];
+        if (step.note < 0)
+            classes.push("rest");
+        if (step.accent === true)
+            classes.push("accent");
+        if (step.slide === true)
+            classes.push("slide");
+        if (inactive)
+            classes.push("inactive");
+        if (state.playing && index === state.currentStep)
+            classes.push("current");
+        const className = classes.join(" ");
+        if (button.className !== className)
+            button.className = className;
+        if (button.disabled !== inactive)
+            button.disabled = inactive;
+        const title = stepTitle(step, index);
+        if (button.title !== title)
+            button.title = title;
+        setText(button.querySelector("strong"), midiNoteName(step.note));
     }
 
     function renderPattern() {
@@ -507,7 +533,7 @@
             grid.replaceChildren(...stepButtons);
 
         const label = state.scaleLabel === "" ? "" : `${state.scaleLabel}${separator}`;
-        patternStatus.textContent = `${state.playing ? "Playing" : "Stopped"}${separator}${label}${state.patternLength} steps`;
+        setText(patternStatus, `${state.playing ? "Playing" : "Stopped"}${separator}${label}${state.patternLength} steps`);
     }
 
     function sendPattern() {

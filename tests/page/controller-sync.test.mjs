@@ -274,3 +274,38 @@ describe('pushed transport and level', () => {
         }
     });
 });
+
+describe('repeated pushes', () => {
+    // Thirty pushes a second mostly repeat what the page shows; each write would make the browser restyle.
+    test('a push that changes nothing writes nothing, and a step change only moves the light', async () => {
+        const zarnix = await openController(browser, { ready: true });
+        try {
+            const pattern = Array.from({ length: 32 }, (_, i) => (i % 3 === 0
+                ? { note: 36 + i, velocity: 1, gate: Math.fround(0.79), accent: i % 4 === 0, slide: i === 3 }
+                : restStep()));
+            const playing = { playing: true, currentStep: 4, pattern, patternRevision: 7, parameters: { cutoff: 1200 } };
+            await zarnix.push(playing);
+            await zarnix.page.evaluate(() => {
+                const seen = window.__mutations = { records: [] };
+                seen.observer = new MutationObserver((records) => seen.records.push(...records));
+                seen.observer.observe(document.body, { subtree: true, attributes: true, childList: true, characterData: true });
+            });
+            const mutationsAfter = async (overrides) => {
+                await zarnix.push(overrides);
+                return zarnix.page.evaluate(() => {
+                    const seen = window.__mutations;
+                    const records = [...seen.records.splice(0), ...seen.observer.takeRecords()];
+                    return records.map((r) => {
+                        const where = r.target.nodeType === Node.ELEMENT_NODE ? r.target : r.target.parentElement;
+                        return `${where.id || where.className}:${r.type}:${r.attributeName ?? ''}`;
+                    });
+                });
+            };
+            assert.deepEqual(await mutationsAfter(playing), []);
+            assert.deepEqual(await mutationsAfter({ ...playing, currentStep: 5 }),
+                ['pattern-step rest:attributes:class', 'pattern-step rest current:attributes:class']);
+        } finally {
+            await zarnix.close();
+        }
+    });
+});
