@@ -1,5 +1,7 @@
 #include "EngineBenchmarks.h"
 
+#include "BusyPattern.h"
+
 #include "support/FixedTempoPlayHead.h"
 #include "support/Inspectors.h"
 #include "support/Parameters.h"
@@ -19,22 +21,6 @@ void reportRealTimeFactor (benchmark::State& state, int blockSize, double sample
         benchmark::Counter ((double) blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-zarnix::PatternState busyPattern()
-{
-    zarnix::PatternState pattern;
-    pattern.length = 32;
-    for (int i = 0; i < 32; ++i)
-    {
-        auto& step = pattern.steps[(size_t) i];
-        step.note = i % 8 == 7 ? -1 : 36 + (i * 7) % 19;
-        step.velocity = 0.55f + 0.014f * (float) i;
-        step.gate = 0.35f + 0.02f * (float) i;
-        step.accent = i % 4 == 0;
-        step.slide = i % 5 == 2;
-    }
-    return pattern;
-}
-
 void processBlockBenchmark (benchmark::State& state, EngineRow chain, int blockSize, double sampleRate)
 {
 
@@ -50,7 +36,7 @@ void processBlockBenchmark (benchmark::State& state, EngineRow chain, int blockS
         setPlainValue (processor, "distortion", 0);
     setPlainValue (processor, "patternLength", 1);
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.setPattern (busyPattern());
+    processor.setPattern (busyPattern (32));
     processor.setTransportPlaying (true, false);
 
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -1,5 +1,7 @@
 #include "StatePushMeasure.h"
 
+#include "BusyPattern.h"
+
 #include "editor/EditorSession.h"
 #include "support/AudioPump.h"
 
@@ -55,20 +57,6 @@ const char* const replayLastPush = R"js(
     return (performance.now() - start) / repeats;
 }) ()
 )js";
-
-zarnix::PatternState busyPattern()
-{
-    zarnix::PatternState pattern;
-    pattern.length = 16;
-    for (int i = 0; i < 32; ++i)
-    {
-        auto& step = pattern.steps[(size_t) i];
-        step.note = i % 8 == 7 ? -1 : 36 + (i * 7) % 19;
-        step.accent = i % 4 == 0;
-        step.slide = i % 5 == 2;
-    }
-    return pattern;
-}
 } // namespace
 
 int measureStatePush()
@@ -83,7 +71,7 @@ int measureStatePush()
             p->prepareToPlay (44100.0, 512);
             return p;
         });
-    processor->setPattern (busyPattern());
+    processor->setPattern (busyPattern (16));
     processor->setTransportPlaying (true, true);
     AudioPump audio (*processor, 44100.0, 512);
 
