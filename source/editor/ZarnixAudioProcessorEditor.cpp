@@ -1,6 +1,7 @@
 #include "ZarnixAudioProcessorEditor.h"
 
 #include "BrokenPipeGuard.h"
+#include "BrowserHelperProfile.h"
 #include "PageResources.h"
 #include "processor/ParameterIds.h"
 #include "processor/ZarnixAudioProcessor.h"
@@ -19,7 +20,9 @@ ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& pr
     : juce::AudioProcessorEditor (processorToEdit), audioProcessor (processorToEdit)
 {
     const ScopedBrokenPipeGuard guard; // the browser's child process may fail to start
+    const auto helpersBefore = BrowserHelperProfile::runningHelperNames();
     webView = std::make_unique<juce::WebBrowserComponent> (createBrowserOptions());
+    browserHelperName = BrowserHelperProfile::newHelperName (helpersBefore, BrowserHelperProfile::runningHelperNames());
     addAndMakeVisible (*webView);
 
     setResizable (true, true);
@@ -38,7 +41,8 @@ ZarnixAudioProcessorEditor::~ZarnixAudioProcessorEditor()
         audioProcessor.setParameterGesture (id, false);
     // The listeners point at this editor: they go before anything else of it.
     const ScopedBrokenPipeGuard guard; // telling a child process that has gone to quit
-    webView.reset();
+    webView.reset();                   // returns once the browser's child process has ended
+    BrowserHelperProfile::removeProfile (browserHelperName);
 }
 
 juce::WebBrowserComponent::Options ZarnixAudioProcessorEditor::createBrowserOptions()

@@ -42,6 +42,7 @@ private:
 
     ZarnixAudioProcessor& audioProcessor;
     std::unique_ptr<juce::WebBrowserComponent> webView;
+    juce::String browserHelperName; // the plug-in's browser helper, whose profile goes with it
     bool pageReady = false;
     juce::File dragMidiFile;
 

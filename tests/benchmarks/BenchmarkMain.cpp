@@ -13,16 +13,23 @@
 namespace
 {
 /** Keeps every run's time per iteration, so the summary can set the engine beside its framework parts. With
-    repetitions (--benchmark_repetitions, best with --benchmark_enable_random_interleaving) it takes the median. */
+    repetitions (--benchmark_repetitions, best with --benchmark_enable_random_interleaving) it takes the median;
+    with --benchmark_report_aggregates_only it takes the library's own median of the repetitions. */
 class CollectingReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                secondsPerIteration[run.run_name.function_name].push_back (
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit));
+        {
+            if (run.error_occurred)
+                continue;
+            const auto seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit);
+            if (run.run_type == Run::RT_Iteration)
+                secondsPerIteration[run.run_name.function_name].push_back (seconds);
+            else if (run.aggregate_name == "median")
+                reportedMedians[run.run_name.function_name] = {seconds, (size_t) run.repetitions};
+        }
         ConsoleReporter::ReportRuns (runs);
     }
 
@@ -30,21 +37,30 @@ public:
     {
         const auto it = secondsPerIteration.find (name);
         if (it == secondsPerIteration.end() || it->second.empty())
-            return 0.0;
+        {
+            const auto reported = reportedMedians.find (name);
+            return reported == reportedMedians.end() ? 0.0 : reported->second.first;
+        }
         auto times = it->second;
         std::sort (times.begin(), times.end());
         const auto n = times.size();
         return n % 2 == 1 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
     }
 
-    size_t count (const std::string& name) const
+    /** The number of runs behind the medians: the most that any one benchmark had. */
+    size_t runsPerMedian() const
     {
-        const auto it = secondsPerIteration.find (name);
-        return it == secondsPerIteration.end() ? 0 : it->second.size();
+        size_t most = 0;
+        for (const auto& [name, times] : secondsPerIteration)
+            most = std::max (most, times.size());
+        for (const auto& [name, reported] : reportedMedians)
+            most = std::max (most, reported.second);
+        return most;
     }
 
 private:
     std::map<std::string, std::vector<double>> secondsPerIteration;
+    std::map<std::string, std::pair<double, size_t>> reportedMedians; // seconds, repetitions
 };
 
 const char* fftBackEnd()
@@ -63,7 +79,7 @@ const char* fftBackEnd()
 void printSummary (const CollectingReporter& reporter)
 {
     std::printf ("\nReal-time factor (seconds of audio per second of one core; median of %zu run(s)). FFT: %s.\n",
-                 reporter.count (engineBenchmarkName (EngineRow::allEffects, 44100, 512)), fftBackEnd());
+                 reporter.runsPerMedian(), fftBackEnd());
     std::printf ("engine: the block callback with a busy 32-step pattern, every effect on; floor: the convolution "
                  "and the oversampler alone.\n");
     std::printf ("%6s %6s | %9s | %9s %9s %9s | %12s | %9s %9s\n", "rate", "block", "engine", "conv", "oversmp",
@@ -78,6 +94,8 @@ void printSummary (const CollectingReporter& reporter)
             const double conv = time (EngineRow::convolution);
             const double over = time (EngineRow::oversampling);
             const double floor = conv > 0.0 && over > 0.0 ? conv + over : 0.0;
+            if (engine <= 0.0 && floor <= 0.0)
+                continue; // not measured in this run (--benchmark_filter)
             std::printf ("%6d %6d | %9.1f | %9.1f %9.1f %9.1f | %12.2f | %9.1f %9.1f\n", rate, block, rtf (engine),
                          rtf (conv), rtf (over), rtf (floor), floor > 0.0 ? engine / floor : 0.0,
                          rtf (time (EngineRow::noDelayOrReverb)), rtf (time (EngineRow::noDistortion)));

@@ -214,6 +214,33 @@ TEST_F (RealPage, AReopenedEditorPushesToItsNewPage)
     ASSERT_TRUE (session->waitForScript ("window.__zarnixTest.states >= 2"));
 }
 
+// The X server hands the window id of a child that has died to the next program that connects, here the next
+// editor's browser child: closing the first editor must leave that window where it is.
+TEST_F (RealPage, ClosingAnEditorWhoseBrowserDiedLeavesTheNextEditorsPage)
+{
+    open();
+    const auto children = runningChildProcesses (browserChildMarker);
+    ASSERT_EQ (children.size(), 1);
+    kill (children[0], SIGKILL);
+    ASSERT_TRUE (waitUntil ([] { return runningChildProcesses (browserChildMarker).isEmpty(); }));
+
+    auto otherProcessor = onMessageThread (
+        []
+        {
+            auto p = std::make_unique<ZarnixAudioProcessor>();
+            p->prepareToPlay (44100.0, 512);
+            return p;
+        });
+    auto other = std::make_unique<EditorSession> (*otherProcessor);
+    ASSERT_TRUE (other->waitForPage()) << "the second page did not load";
+
+    session->close();
+    EXPECT_TRUE (other->waitForScript ("document.readyState === 'complete'"))
+        << "the second editor's page went with the first editor";
+    other = nullptr;
+    onMessageThread ([&] { otherProcessor = nullptr; });
+}
+
 TEST_F (RealPage, NotificationsReachThePage)
 {
     open();

@@ -87,6 +87,67 @@ TEST_F (HostWindow, EditorOpensWithItsBrowserAndOpensAgainAfterClosing)
     EXPECT_FALSE (audio.sawOutputOutOfRange());
 }
 
+// The browser view of a plug-in runs in a helper that the framework writes under a new random name each time, and
+// WebKitGTK keeps a profile under the user's cache and data folders named after that program. Its CTest entry
+// points both folders into the build tree (set before the program starts: no thread may read the environment
+// while it changes).
+TEST_F (HostWindow, ClosedEditorsLeaveNoBrowserProfilesBehind)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "needs a display";
+    const juce::File cacheFolder (juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {}));
+    const juce::File dataFolder (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
+    if (!cacheFolder.getFileName().startsWith ("zarnix-test") || !dataFolder.getFileName().startsWith ("zarnix-test"))
+        GTEST_SKIP() << "runs through its own CTest entry, with its own cache and data folders";
+    ASSERT_NE (plugin, nullptr) << error;
+
+    const auto profiles = [&]
+    {
+        juce::Array<juce::File> found;
+        for (const auto* base : {&cacheFolder, &dataFolder})
+            for (const auto& entry : juce::RangedDirectoryIterator (*base, false, "temp_*_juce_linux_subprocess",
+                                                                    juce::File::findDirectories))
+                found.add (entry.getFile());
+        return found;
+    };
+    const auto names = [&]
+    {
+        juce::StringArray text;
+        for (const auto& folder : profiles())
+            text.add (folder.getFullPathName());
+        return text.joinIntoString (", ");
+    };
+    for (const auto& leftover : profiles()) // from a run that ended early
+        leftover.deleteRecursively (false);
+
+    // WebKit's own processes, started by the helper: once they have ended, nothing can make the folders again.
+    const auto webKitProcesses = [] { return descendantProcesses ("WebKit"); };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("opening " + juce::String (round + 1));
+        EditorWindow window (*plugin);
+        ASSERT_NE (window.getEditor(), nullptr);
+        // WebKit makes both folders of the helper's profile as the view starts.
+        ASSERT_TRUE (waitUntil ([&] { return profiles().size() >= 2; })) << names();
+        const auto started = webKitProcesses();
+        EXPECT_FALSE (started.isEmpty());
+
+        window.close();
+        ASSERT_TRUE (waitUntil ([] { return runningChildProcesses (browserChildMarker).isEmpty(); }));
+        ASSERT_TRUE (waitUntil (
+            [&]
+            {
+                for (const auto pid : started)
+                    if (processIsRunning (pid))
+                        return false;
+                return true;
+            }))
+            << "WebKit's processes did not end";
+        EXPECT_TRUE (profiles().isEmpty()) << "the closed editor's browser profile is still there: " << names();
+    }
+}
+
 TEST_F (HostWindow, WithoutADisplayTheProcessorWorksAndTheWindowStaysPlain)
 {
     if (haveDisplay())

@@ -77,9 +77,8 @@ struct TreeMemory
     int processes = 0;
 };
 
-/** Memory of this process and of every process it started, directly or not (a browser view's child starts the
-    engine's own processes). */
-inline TreeMemory processTreeMemory()
+/** Every running process with its parent. */
+inline std::map<pid_t, pid_t> processParents()
 {
     std::map<pid_t, pid_t> parents;
     for (const auto& entry :
@@ -91,25 +90,67 @@ inline TreeMemory processTreeMemory()
         const auto stat = juce::String (readProcFile (entry.getFile().getFullPathName() + "/stat"));
         const auto fields =
             juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
-        if (fields.size() >= 2)
+        if (fields.size() >= 2 && fields[0] != "Z")
             parents[pid] = (pid_t) fields[1].getIntValue();
     }
+    return parents;
+}
 
+/** Whether the process is this one or was started by it, directly or not. */
+inline bool descendsFromThisProcess (const std::map<pid_t, pid_t>& parents, pid_t pid)
+{
     const auto self = (pid_t) getpid();
+    for (auto ancestor = pid; ancestor > 1;)
+    {
+        if (ancestor == self)
+            return true;
+        const auto found = parents.find (ancestor);
+        ancestor = found == parents.end() ? 0 : found->second;
+    }
+    return false;
+}
+
+/** The running processes that this one started, directly or not, whose command line holds the given text. */
+inline juce::Array<pid_t> descendantProcesses (const juce::String& commandLinePart)
+{
+    juce::Array<pid_t> found;
+    const auto self = (pid_t) getpid();
+    const auto parents = processParents();
+    for (const auto& [pid, parent] : parents)
+    {
+        juce::ignoreUnused (parent);
+        if (pid == self || !descendsFromThisProcess (parents, pid))
+            continue;
+        auto commandLine = readProcFile ("/proc/" + juce::String (pid) + "/cmdline");
+        std::replace (commandLine.begin(), commandLine.end(), '\0', ' ');
+        if (juce::String (commandLine).contains (commandLinePart))
+            found.add (pid);
+    }
+    return found;
+}
+
+/** Whether a process is still running (a zombie has ended). */
+inline bool processIsRunning (pid_t pid)
+{
+    const auto stat = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/stat"));
+    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+    return fields.size() >= 1 && fields[0] != "Z";
+}
+
+/** Memory of this process and of every process it started, directly or not (a browser view's child starts the
+    engine's own processes). */
+inline TreeMemory processTreeMemory()
+{
+    const auto parents = processParents();
     TreeMemory total;
     for (const auto& [pid, parent] : parents)
     {
-        for (auto ancestor = pid; ancestor > 1;)
+        juce::ignoreUnused (parent);
+        if (descendsFromThisProcess (parents, pid))
         {
-            if (ancestor == self)
-            {
-                total.resident += procMemoryFigure (pid, "status", "VmRSS");
-                total.proportional += procMemoryFigure (pid, "smaps_rollup", "Pss");
-                ++total.processes;
-                break;
-            }
-            const auto found = parents.find (ancestor);
-            ancestor = found == parents.end() ? 0 : found->second;
+            total.resident += procMemoryFigure (pid, "status", "VmRSS");
+            total.proportional += procMemoryFigure (pid, "smaps_rollup", "Pss");
+            ++total.processes;
         }
     }
     return total;
