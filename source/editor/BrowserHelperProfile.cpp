@@ -1,13 +1,8 @@
 #include "BrowserHelperProfile.h"
+#include "ProcFiles.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
-
-#if JUCE_LINUX || JUCE_BSD
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace BrowserHelperProfile
 {
@@ -15,29 +10,6 @@ namespace
 {
 const char* const helperPrefix = "temp_";
 const char* const helperSuffix = "_juce_linux_subprocess";
-
-#if JUCE_LINUX || JUCE_BSD
-// Files under /proc report a size of 0, so they are read to their end.
-std::string readProcFile (const juce::String& path)
-{
-    std::string bytes;
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char chunk[4096];
-    for (;;)
-    {
-        const auto got = ::read (fd, chunk, sizeof (chunk));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append (chunk, (size_t) got);
-    }
-    ::close (fd);
-    return bytes;
-}
-#endif
 
 // The XDG variable when it holds an absolute path (the only form the XDG rules allow), else the usual folder under
 // the home folder.
@@ -71,10 +43,7 @@ juce::StringArray runningHelperNames()
         const auto folder = entry.getFile().getFullPathName();
         if (entry.getFile().getFileName().getIntValue() <= 0)
             continue;
-        // "pid (name) state ppid ...": the name may hold spaces, so the fields are read after its last parenthesis.
-        const auto stat = juce::String (readProcFile (folder + "/stat"));
-        const auto fields =
-            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        const auto fields = procStatFields (juce::String (readProcFile (folder + "/stat")));
         if (fields.size() < 2 || fields[1] != self)
             continue;
         // The helper's command line: its own path, then the binary whose browser it runs.

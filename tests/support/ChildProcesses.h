@@ -1,37 +1,15 @@
 #pragma once
 
+#include "editor/ProcFiles.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
-
-/** The bytes of a file under /proc, which reports a size of 0 and so must be read to its end. A process that ends
-    while it is read fails the read (ESRCH); what was read so far is returned, never an exception. */
-inline std::string readProcFile (const juce::String& path)
-{
-    std::string bytes;
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    char chunk[4096];
-    for (;;)
-    {
-        const auto got = ::read (fd, chunk, sizeof (chunk));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        bytes.append (chunk, (size_t) got);
-    }
-    ::close (fd);
-    return bytes;
-}
 
 /** The processes that this one started and that are still running, whose command line holds the given text: the
     browser views' child processes. Zombies (exited, not yet reaped) do not count. */
@@ -46,10 +24,7 @@ inline juce::Array<pid_t> runningChildProcesses (const juce::String& commandLine
         if (pid <= 0)
             continue;
         const auto folder = entry.getFile().getFullPathName();
-        // "pid (name) state ppid ...": the name may hold spaces, so read from the last parenthesis.
-        const auto stat = juce::String (readProcFile (folder + "/stat"));
-        const auto fields =
-            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        const auto fields = procStatFields (juce::String (readProcFile (folder + "/stat")));
         if (fields.size() < 2 || fields[0] == "Z" || fields[1].getIntValue() != self)
             continue;
         auto commandLine = readProcFile (folder + "/cmdline");
@@ -87,9 +62,7 @@ inline std::map<pid_t, pid_t> processParents()
         const auto pid = (pid_t) entry.getFile().getFileName().getIntValue();
         if (pid <= 0)
             continue;
-        const auto stat = juce::String (readProcFile (entry.getFile().getFullPathName() + "/stat"));
-        const auto fields =
-            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        const auto fields = procStatFields (juce::String (readProcFile (entry.getFile().getFullPathName() + "/stat")));
         if (fields.size() >= 2 && fields[0] != "Z")
             parents[pid] = (pid_t) fields[1].getIntValue();
     }
@@ -132,8 +105,7 @@ inline juce::Array<pid_t> descendantProcesses (const juce::String& commandLinePa
 /** Whether a process is still running (a zombie has ended). */
 inline bool processIsRunning (pid_t pid)
 {
-    const auto stat = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/stat"));
-    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+    const auto fields = procStatFields (juce::String (readProcFile ("/proc/" + juce::String (pid) + "/stat")));
     return fields.size() >= 1 && fields[0] != "Z";
 }
 
