@@ -180,6 +180,7 @@ TEST (Standalone, WithoutADisplayItRunsAndQuitsWhenAsked)
             environment.add (entry);
     }
     environment.add ("HOME=" + home.getFile().getFullPathName());
+    environment.add (juce::String ("DISPLAY=") + EditorWindow::unreachableDisplay);
     std::vector<char*> envp;
     for (auto& entry : environment)
         envp.push_back (const_cast<char*> (entry.toRawUTF8()));

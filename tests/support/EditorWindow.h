@@ -52,7 +52,15 @@ public:
     juce::AudioProcessorEditor* getEditor() const { return editor; }
     juce::DocumentWindow* getWindow() const { return window.get(); }
 
-    static bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+    /** A DISPLAY that names no X server. With DISPLAY unset the framework tries ":0.0" by itself, and finds the
+        test run's own X server there, so the cases that must run without a display point DISPLAY here instead. */
+    static constexpr const char* unreachableDisplay = ":none";
+
+    static bool haveDisplay()
+    {
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        return display.isNotEmpty() && display != unreachableDisplay;
+    }
 
 private:
     juce::AudioProcessor& processor;
