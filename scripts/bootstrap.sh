@@ -104,27 +104,64 @@ patchIsApplied() {
     patch --dry-run --reverse --force --silent -p1 -d "$1" <"$2" >/dev/null 2>&1
 }
 
-# Applies each of our patches that the module tree lacks. The patched file replaces the old one in a single
-# rename, so that a build reading it meanwhile (the cache is shared) sees one or the other, never a half.
+patchTarget() {
+    sed -n 's|^+++ b/\([^[:space:]]*\).*|\1|p' "$1" | head -n 1
+}
+
+# One fingerprint of our patches: their names and contents, in the order they apply.
+patchSetFingerprint() {
+    local p
+    for p in "$patchDir"/*.patch; do
+        [ -f "$p" ] || continue
+        basename "$p"
+        cat "$p"
+    done | sha256sum | cut -d' ' -f1
+}
+
+# Brings the unpacked tree to the framework's own files plus exactly our current patches. The framework's version
+# of every file we patch is kept beside the tree (pristine/), so that a patch that changed or went away is undone
+# by starting again from it. Each patched file replaces the old one in a single rename, so that a build reading it
+# meanwhile (the cache is shared) sees one or the other, never a half.
 patchJuceModules() {
-    local modules="$1" lockFile="$2" p target tmp
+    local root="$1"
+    local modules="$root/tree/usr/share/juce/modules"
     (
         flock 9
+        local want p target file stage
+        want=$(patchSetFingerprint)
+        [ -f "$root/patch-set" ] && [ "$(cat "$root/patch-set")" = "$want" ] && exit 0
         for p in "$patchDir"/*.patch; do
             [ -f "$p" ] || continue
-            patchIsApplied "$modules" "$p" && continue
-            target=$(sed -n 's|^+++ b/\([^[:space:]]*\).*|\1|p' "$p" | head -n 1)
-            tmp="$modules/$target.patching.$$"
-            if [ -z "$target" ] || ! patch --force --silent -p1 -d "$modules" -o "$tmp" <"$p" >&2; then
-                rm -f "$tmp"
+            target=$(patchTarget "$p")
+            if [ -z "$target" ] || [ ! -f "$modules/$target" ]; then
+                log "$(basename "$p") names no file of $modules"
+                exit 1
+            fi
+            if [ ! -f "$root/pristine/$target" ]; then
+                mkdir -p "$(dirname -- "$root/pristine/$target")"
+                cp -p "$modules/$target" "$root/pristine/$target"
+            fi
+        done
+        stage="$root/staging" # ours alone while the lock is held
+        rm -rf "$stage"
+        cp -pR "$root/pristine" "$stage"
+        for p in "$patchDir"/*.patch; do
+            [ -f "$p" ] || continue
+            if ! patch --force --silent --no-backup-if-mismatch --reject-file=- -p1 -d "$stage" <"$p" >&2; then
+                rm -rf "$stage"
                 log "$(basename "$p") does not apply to $modules"
                 exit 1
             fi
-            chmod --reference="$modules/$target" "$tmp"
-            mv -f "$tmp" "$modules/$target"
             log "applied $(basename "$p")"
         done
-    ) 9>"$lockFile"
+        # Touched, so that builds see a file changed also where it went back to the framework's own.
+        (cd "$stage" && find . -type f) | while read -r file; do
+            touch "$stage/$file"
+            mv -f "$stage/$file" "$modules/$file"
+        done
+        rm -rf "$stage"
+        printf '%s\n' "$want" >"$root/patch-set"
+    ) 9>"$root/.patch-lock"
 }
 
 # The machine's own JUCE is not ours to change; say which mends it lacks.
@@ -139,19 +176,50 @@ reportUnpatchedSystemJuce() {
     done
 }
 
+# Every folder the bootstrap makes in the cache carries this file: only such folders are ever deleted, so that a
+# cache folder pointed at a folder of the user's own never loses anything of theirs.
+ownMarker=".made-by-zarnix-bootstrap"
+
+madeByUs() {
+    [ -f "$1/$ownMarker" ]
+}
+
+# Makes a folder of ours afresh: one we made before is deleted, anything else there is left alone and stops us.
+makeOwnFolder() {
+    if [ -e "$1" ] || [ -L "$1" ]; then
+        if [ -L "$1" ] || ! madeByUs "$1"; then
+            log "$1 exists and was not made by this bootstrap; it is left as it is. Move it away, or point"
+            log "ZARNIX_CACHE_DIR at another folder."
+            return 1
+        fi
+        rm -rf "$1"
+    fi
+    mkdir -p "$1"
+    touch "$1/$ownMarker"
+}
+
 fetchJuce() {
     local root="$cacheDir/juce9"
     if [ -f "$root/.complete" ]; then
-        patchJuceModules "$root/tree/usr/share/juce/modules" "$root/.patch-lock"
-        printf '%s\n' "$root"
-        return 0
+        # A tree patched before the framework's files were kept beside it cannot be brought to a new set of
+        # patches: it is fetched again.
+        if [ -f "$root/patch-set" ]; then
+            patchJuceModules "$root"
+            printf '%s\n' "$root"
+            return 0
+        fi
+        if [ ! -L "$root" ] && [ -f "$root/cmake-dir" ] && [ -x "$root/bin/juceaide" ] && [ -d "$root/tree/usr/share/juce" ]; then
+            touch "$root/$ownMarker" # an earlier bootstrap made it: these are the files it left
+        fi
+        log "the JUCE in $root was patched without keeping the framework's own files; fetching it again"
     fi
     local archive key
     read -r archive key < <(debianArchive)
     log "fetching JUCE 9 from the unstable suite of $archive"
 
     local work="$cacheDir/work"
-    rm -rf "$work" "$root"
+    makeOwnFolder "$work"
+    makeOwnFolder "$root"
     mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/etc/sources.list.d" \
              "$work/etc/preferences.d" "$work/debs" "$root/tree" "$root/runtime"
     printf 'deb [signed-by=%s] %s sid main\n' "$key" "$archive" > "$work/etc/sources.list"
@@ -200,8 +268,8 @@ WRAPPER
         log "juceaide does not start through its private runtime"
         return 1
     fi
-    rm -rf "$work"
-    patchJuceModules "$root/tree/usr/share/juce/modules" "$root/.patch-lock"
+    madeByUs "$work" && rm -rf "$work"
+    patchJuceModules "$root"
     touch "$root/.complete"
     printf '%s\n' "$root"
 }
@@ -225,12 +293,19 @@ installNodePackages() {
     printf '%s\n' "$want" > "$stamp"
 }
 
-installMissingPackages
-installNodePackages
-if systemHasJuce9; then
-    log "using the machine's own JUCE 9"
-    reportUnpatchedSystemJuce
-    printf '\n'
-else
-    fetchJuce
+main() {
+    installMissingPackages
+    installNodePackages
+    if systemHasJuce9; then
+        log "using the machine's own JUCE 9"
+        reportUnpatchedSystemJuce
+        printf '\n'
+    else
+        fetchJuce
+    fi
+}
+
+# The tests source this file for its functions alone.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    main
 fi
