@@ -33,11 +33,19 @@ juce::File findConfigFolder (const juce::File& home)
     return home == juce::File() ? juce::File() : home.getChildFile (".config");
 }
 
-/** The value of one line `KEY="value"` as the shell reads it: quotes removed, backslash escapes resolved. */
-juce::String unquoteShellValue (const juce::String& text)
+struct ShellValue
 {
-    juce::String value;
+    juce::String text;
+    bool startsWithHomeVariable = false; // an unescaped $HOME, a whole word, at its start
+};
+
+/** The value of one line `KEY="value"` as the shell reads it: quotes removed; within double quotes a backslash
+    escapes only $, `, " and a backslash and stays before any other character, outside them it escapes any. */
+ShellValue readShellValue (const juce::String& text)
+{
+    ShellValue value;
     bool quoted = false;
+    bool firstIsEscaped = false;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
@@ -48,14 +56,21 @@ juce::String unquoteShellValue (const juce::String& text)
         }
         if (c == '\\' && !(p + 1).isEmpty())
         {
-            ++p;
-            value += juce::String::charToString (*p);
-            continue;
+            const auto next = *(p + 1);
+            if (!quoted || next == '$' || next == '`' || next == '"' || next == '\\')
+            {
+                firstIsEscaped = firstIsEscaped || value.text.isEmpty();
+                ++p;
+                value.text += juce::String::charToString (next);
+                continue;
+            }
         }
         if (!quoted && juce::CharacterFunctions::isWhitespace (c))
             break;
-        value += juce::String::charToString (c);
+        value.text += juce::String::charToString (c);
     }
+
+    value.startsWithHomeVariable = !firstIsEscaped && (value.text == "$HOME" || value.text.startsWith ("$HOME/"));
     return value;
 }
 
@@ -68,7 +83,7 @@ juce::String readDownloadDirEntry (const juce::File& configFolder, const juce::F
     juce::StringArray lines;
     configFolder.getChildFile ("user-dirs.dirs").readLines (lines);
 
-    juce::String entry;
+    ShellValue entry;
     for (const auto& line : lines)
     {
         const auto trimmed = line.trimStart();
@@ -80,13 +95,13 @@ juce::String readDownloadDirEntry (const juce::File& configFolder, const juce::F
             continue;
 
         // Like the shell, the last assignment wins.
-        entry = unquoteShellValue (rest.substring (1).trimStart());
+        entry = readShellValue (rest.substring (1).trimStart());
     }
 
-    if (entry == "$HOME" || entry.startsWith ("$HOME/"))
-        return home == juce::File() ? juce::String() : home.getFullPathName() + entry.substring (5);
+    if (entry.startsWithHomeVariable)
+        return home == juce::File() ? juce::String() : home.getFullPathName() + entry.text.substring (5);
 
-    return isAbsolute (entry) ? entry : juce::String();
+    return isAbsolute (entry.text) ? entry.text : juce::String();
 }
 } // namespace
 

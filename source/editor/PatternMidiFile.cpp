@@ -1,5 +1,7 @@
 #include "PatternMidiFile.h"
 
+#include "ExclusiveFiles.h"
+
 #include <algorithm>
 
 namespace PatternMidiFile
@@ -35,35 +37,28 @@ juce::MidiFile makeMidiFile (const std::vector<MidiNoteSpan>& spans)
 
 juce::File writeIntoExportFolder (const juce::MidiFile& midiFile)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (exportFolderName);
-    if (folder.createDirectory().failed())
+    juce::MemoryOutputStream bytes (streamBufferBytes);
+    if (!midiFile.writeTo (bytes))
         return {};
 
-    const auto file = folder.getNonexistentChildFile (fileNamePrefix, fileExtension, false);
-    juce::FileOutputStream stream (file, streamBufferBytes);
-    if (!stream.openedOk())
-        return {};
-
-    if (!midiFile.writeTo (stream))
-        return {};
-
-    // The whole file sits in the stream's buffer until this flush, so a full disk only shows here: as an error,
-    // or as a short write.
-    stream.flush();
-    if (stream.getStatus().failed() || file.getSize() != stream.getPosition())
-        return {};
-
-    return file;
+    // The folder is this user's alone, and the file is new: nobody else can read it, swap it or make us write
+    // through a link.
+    const auto folder = ExclusiveFiles::openUserOnlyFolder (juce::File::getSpecialLocation (juce::File::tempDirectory),
+                                                            exportFolderName);
+    return ExclusiveFiles::writeNewNumberedFile (folder, fileNamePrefix, fileExtension, bytes.getMemoryBlock(),
+                                                 ExclusiveFiles::Access::userOnly,
+                                                 ExclusiveFiles::WhenCutShort::keepWhatWasWritten);
 }
 
 juce::File copyIntoFolder (const juce::File& file, const juce::File& folder)
 {
-    const auto target = folder.getNonexistentChildFile (fileNamePrefix, fileExtension, false);
-    // The copy's stream reports no error of its final write, so a full disk shows only in the copy's size.
-    if (file.copyFileTo (target) && target.getSize() == file.getSize())
-        return target;
+    const auto bytes = ExclusiveFiles::readOwnFile (file);
+    if (!bytes.has_value())
+        return {};
 
-    target.deleteFile();
-    return {};
+    // A copy that the user keeps: the user's usual permissions, and never in place of a file already there.
+    return ExclusiveFiles::writeNewNumberedFile (ExclusiveFiles::openFolder (folder), fileNamePrefix, fileExtension,
+                                                 *bytes, ExclusiveFiles::Access::usual,
+                                                 ExclusiveFiles::WhenCutShort::removeTheFile);
 }
 } // namespace PatternMidiFile

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 /** An open editor whose temporary folder and home (with its Downloads and user-dirs file) lie in a test folder of
     their own, set through the environment; the page records every notification it receives. */
 struct MidiExportSession : ::testing::Test
@@ -100,6 +102,11 @@ struct MidiExportSession : ::testing::Test
     }
 
     juce::File exportFolder() const { return temporaryFolder.getChildFile ("Zarnix-MIDI"); }
+    /** Where this user's exports go when the usual name is held by anything else. */
+    juce::File fallbackExportFolder() const
+    {
+        return temporaryFolder.getChildFile ("Zarnix-MIDI-" + juce::String ((juce::uint64) geteuid()));
+    }
     juce::File downloads() const { return home.getChildFile ("Downloads"); }
 
     static juce::StringArray fileNames (const juce::File& folder)

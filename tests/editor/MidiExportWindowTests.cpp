@@ -49,18 +49,27 @@ TEST_F (MidiExportSession, EveryFailureIsReportedOnce)
         const char* eventId;
         const char* message;
     } cases[] = {
-        {"no export folder", [] (MidiExportSession& s) { s.exportFolder().replaceWithText ("in the way"); }, "midiSave",
-         "Could not create the MIDI file"},
-        {"an export folder that takes no files",
-         [] (MidiExportSession& s) { juce::File ("/proc").createSymbolicLink (s.exportFolder(), false); }, "midiSave",
+        {"no export folder under either name",
+         [] (MidiExportSession& s)
+         {
+             s.exportFolder().replaceWithText ("in the way");
+             s.fallbackExportFolder().replaceWithText ("in the way");
+         },
+         "midiSave", "Could not create the MIDI file"},
+        {"a temporary folder that takes no folders",
+         [] (MidiExportSession& s) { s.environment->set ("TMPDIR", "/proc"); }, "midiSave",
          "Could not create the MIDI file"},
         {"Downloads is a file", [] (MidiExportSession& s) { s.downloads().replaceWithText ("in the way"); }, "midiSave",
          "Could not access your Downloads folder"},
         {"Downloads takes no files", [] (MidiExportSession& s) { s.writeUserDirs ("XDG_DOWNLOAD_DIR=\"/proc\"\n"); },
          "midiSave", "Could not save MIDI to Downloads"},
         {"a drag whose file cannot be written",
-         [] (MidiExportSession& s) { s.exportFolder().replaceWithText ("in the way"); }, "midiDrag",
-         "Could not create the MIDI file"},
+         [] (MidiExportSession& s)
+         {
+             s.exportFolder().replaceWithText ("in the way");
+             s.fallbackExportFolder().replaceWithText ("in the way");
+         },
+         "midiDrag", "Could not create the MIDI file"},
     };
 
     open();
@@ -70,8 +79,12 @@ TEST_F (MidiExportSession, EveryFailureIsReportedOnce)
         onMessageThread (
             [this, &c]
             {
-                exportFolder().deleteRecursively (false);
-                exportFolder().deleteFile();
+                environment->set ("TMPDIR", temporaryFolder.getFullPathName());
+                for (const auto& folder : {exportFolder(), fallbackExportFolder()})
+                {
+                    folder.deleteRecursively (false);
+                    folder.deleteFile();
+                }
                 downloads().deleteRecursively (false);
                 home.getChildFile (".config").deleteRecursively (false);
                 c.arrange (*this);

@@ -48,6 +48,15 @@ TEST_F (DownloadsFolderTest, FollowsTheUserDirsFileAndFallsBackToDownloadsInTheH
          "In"},
         {"the last entry wins", "XDG_DOWNLOAD_DIR=\"$HOME/First\"\nXDG_DOWNLOAD_DIR=\"$HOME/Second\"\n", "Second"},
         {"shell escapes", "XDG_DOWNLOAD_DIR=\"$HOME/My \\\"Files\\\" \\\\ more\"\n", "My \"Files\" \\ more"},
+        // Within double quotes a backslash escapes only $, `, " and itself; before anything else it stays. (These
+        // files end without a newline, as one may.)
+        {"a backslash before a letter stays", R"(XDG_DOWNLOAD_DIR="$HOME/a\b")", R"(a\b)"},
+        {"a backslash before n stays", R"(XDG_DOWNLOAD_DIR="$HOME/a\nb")", R"(a\nb)"},
+        {"a backslash before a space stays", R"(XDG_DOWNLOAD_DIR="$HOME/a\ b")", R"(a\ b)"},
+        {"a trailing escaped backslash", R"(XDG_DOWNLOAD_DIR="$HOME/a\\")", R"(a\)"},
+        {"every escape of double quotes", R"(XDG_DOWNLOAD_DIR="$HOME/a\`b\$c\\d\"e")", R"(a`b$c\d"e)"},
+        {"an escaped $HOME is no variable", R"(XDG_DOWNLOAD_DIR="\$HOME/Transfers")", "Downloads"},
+        {"outside quotes a backslash escapes any character", R"(XDG_DOWNLOAD_DIR=$HOME/a\b)", "ab"},
         {"no quotes", "XDG_DOWNLOAD_DIR=$HOME/Plain\n", "Plain"},
         {"the home itself", "XDG_DOWNLOAD_DIR=\"$HOME/\"\n", "."},
         {"$HOME only as a whole word", "XDG_DOWNLOAD_DIR=\"$HOMER/Transfers\"\n", "Downloads"},

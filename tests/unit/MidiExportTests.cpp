@@ -1,9 +1,4 @@
-#include "editor/MidiNoteSpan.h"
-#include "editor/PatternMidiFile.h"
-#include "support/MidiExportFixtures.h"
-#include "support/ScopedEnvironment.h"
-
-#include <gtest/gtest.h>
+#include "ExportFolderTest.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -20,22 +15,6 @@ juce::String describe (const std::vector<MidiNoteSpan>& spans)
                    " " + juce::String (span.velocity, 2));
     return parts.joinIntoString ("; ");
 }
-
-juce::File writeExport (const zarnix::PatternState& pattern, float octave)
-{
-    return PatternMidiFile::writeIntoExportFolder (PatternMidiFile::makeMidiFile (makeMidiNoteSpans (pattern, octave)));
-}
-
-/** The temporary folder pointed into a test folder of its own, through the environment. */
-struct ExportFolderTest : ::testing::Test
-{
-    ExportFolderTest() { environment.set ("TMPDIR", scratch.folder.getFullPathName()); }
-
-    juce::File exportFolder() const { return scratch.folder.getChildFile ("Zarnix-MIDI"); }
-
-    ScopedTestFolder scratch;
-    ScopedEnvironment environment;
-};
 
 /** A limit on the size of any file this process writes, as a full disk would impose. */
 struct ScopedFileSizeLimit
@@ -230,18 +209,39 @@ TEST_F (ExportFolderTest, EveryExportIsANewFileOfTheSeries)
     EXPECT_EQ (exportFolder().getChildFile ("Zarnix-Pattern4.mid").loadFileAsString(), "not ours");
 }
 
-TEST_F (ExportFolderTest, AnExportFolderThatCannotBeMadeGivesNoFile)
+TEST_F (ExportFolderTest, AnExportFolderThatCannotBeMadeUnderEitherNameGivesNoFile)
 {
-    ASSERT_TRUE (exportFolder().replaceWithText ("a file where the folder should be"));
-    EXPECT_EQ (writeExport (workedExample(), octaveZero).getFullPathName(), "");
-}
+    const struct
+    {
+        const char* name;
+        std::function<void (ExportFolderTest&)> arrange;
+    } cases[] = {
+        {"files where the folders should be",
+         [] (ExportFolderTest& t)
+         {
+             t.exportFolder().replaceWithText ("in the way");
+             t.fallbackExportFolder().replaceWithText ("in the way");
+         }},
+        {"links to folders where the folders should be",
+         [] (ExportFolderTest& t)
+         {
+             juce::File ("/proc").createSymbolicLink (t.exportFolder(), false);
+             juce::File ("/proc").createSymbolicLink (t.fallbackExportFolder(), false);
+         }},
+        // Even for root: nobody creates folders in /proc.
+        {"a temporary folder that takes no folders",
+         [] (ExportFolderTest& t) { t.environment.set ("TMPDIR", "/proc"); }},
+    };
 
-TEST_F (ExportFolderTest, AFolderThatTakesNoFilesGivesNoFile)
-{
-    // Even for root: nobody creates files in /proc.
-    ASSERT_TRUE (juce::File ("/proc").createSymbolicLink (exportFolder(), false));
-    ASSERT_TRUE (exportFolder().isDirectory());
-    EXPECT_EQ (writeExport (workedExample(), octaveZero).getFullPathName(), "");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        environment.set ("TMPDIR", scratch.folder.getFullPathName());
+        removeWhateverIsAt (exportFolder());
+        removeWhateverIsAt (fallbackExportFolder());
+        c.arrange (*this);
+        EXPECT_EQ (writeExport (workedExample(), octaveZero).getFullPathName(), "");
+    }
 }
 
 TEST_F (ExportFolderTest, AFullDiskGivesNoFileAndLeavesWhatWasWritten)
