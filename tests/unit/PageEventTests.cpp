@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
 
 // The page's events, driven through the listeners the editor registers, with payloads parsed from JSON text as the
 // framework parses them, and checked through what the processor then holds.
@@ -23,6 +24,21 @@ juce::var payloadOf (std::initializer_list<std::pair<const char*, juce::var>> pr
     for (const auto& [key, value] : properties)
         object->setProperty (key, value);
     return payload;
+}
+
+/** Names a value for a failure message without the framework's text conversion, which cannot take a NaN. */
+std::string labelOf (const juce::var& value)
+{
+    std::ostringstream label;
+    if (value.isString())
+        label << "string \"" << value.toString() << "\"";
+    else if (value.isBool())
+        label << "bool " << ((bool) value ? "true" : "false");
+    else if (value.isDouble())
+        label << "double " << (double) value;
+    else
+        label << (value.isInt64() ? "int64 " : "int ") << (juce::int64) value;
+    return label.str();
 }
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -400,7 +416,7 @@ TEST_F (PageEvents, IntegersAtTheEdgesOfEveryRange)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ((c.value.isString() ? "string " : "") + c.value.toString().toStdString());
+        SCOPED_TRACE (labelOf (c.value));
 
         sendPayload ("pattern", payloadOf ({{"length", c.value}}));
         EXPECT_EQ (published()->length, c.length);
@@ -456,7 +472,7 @@ TEST_F (PageEvents, FloatsAtTheEdgesOfEveryRange)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ((c.value.isString() ? "string " : "") + c.value.toString().toStdString());
+        SCOPED_TRACE (labelOf (c.value));
 
         juce::Array<juce::var> steps;
         steps.add (payloadOf ({{"note", 50}, {"velocity", c.value}, {"gate", c.value}}));
