@@ -556,9 +556,10 @@
         const step = state.pattern[index];
         const isNote = step.note >= 0;
 
+        // Many Linux desktops take Alt+click for moving windows, so Ctrl+click sets a slide as well.
         if (event.shiftKey && isNote)
             step.accent = !step.accent;
-        else if (event.altKey && isNote)
+        else if ((event.altKey || event.ctrlKey) && isNote)
             step.slide = !step.slide;
         else if (isNote)
             state.pattern[index] = emptyStep();
@@ -847,6 +848,11 @@
         byId("randomPreset").addEventListener("click", shufflePreset);
 
         grid.addEventListener("click", editStep);
+        // Where Ctrl+click is the secondary click it arrives as a context menu: none opens over the grid for it.
+        grid.addEventListener("contextmenu", (event) => {
+            if (event.ctrlKey)
+                event.preventDefault();
+        });
         grid.addEventListener("wheel", wheelStep, { passive: false });
         wireMidiArea();
         wirePianoPanel();

@@ -12,6 +12,9 @@ ZarnixAudioProcessor::ZarnixAudioProcessor()
 {
     currentPattern.store (std::make_shared<const zarnix::PatternState>());
     engine.loadSamples();
+    // Page notes may come before the first prepare: unreset, the collector would time them from the clock's zero
+    // (the machine's boot), and their sample positions would overflow on a machine that has been up for hours.
+    midiCollector.reset (currentSampleRate);
 
     // The layout cannot know this processor; the switches' ranges report quantised writes to it.
     for (size_t i = 0; i < switchWritesToReport.size(); ++i)
@@ -56,7 +59,8 @@ bool ZarnixAudioProcessor::hasEditor() const { return true; }
 int ZarnixAudioProcessor::getNumPrograms() { return 1; }
 int ZarnixAudioProcessor::getCurrentProgram() { return 0; }
 void ZarnixAudioProcessor::setCurrentProgram (int) {}
-const juce::String ZarnixAudioProcessor::getProgramName (int) { return {}; }
+// The wrapper publishes the one program as a program list, and hosts list it by name: never a blank entry.
+const juce::String ZarnixAudioProcessor::getProgramName (int) { return "Default"; }
 void ZarnixAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* ZarnixAudioProcessor::createEditor() { return new ZarnixAudioProcessorEditor (*this); }

@@ -42,6 +42,15 @@ describe('grid editing', () => {
                 [1, ['Alt'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: false }],
                 [0, ['Shift'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: false }],
                 [0, [], rest],
+                // Ctrl does what Alt does, for desktops that take Alt+click for moving windows.
+                [2, ['Control'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: false }],
+                [2, ['Control'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: true }],
+                [2, ['Alt'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: false }],
+                [2, ['Alt'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: true }],
+                [2, ['Control'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: false }],
+                [2, ['Control', 'Alt'], { note: 48, velocity: 0.78, gate: 0.78, accent: false, slide: true }],
+                [2, ['Shift', 'Control'], { note: 48, velocity: 0.78, gate: 0.78, accent: true, slide: true }],
+                [2, [], rest],
             ];
             for (const [index, modifiers, expected] of cases) {
                 await zarnix.clearEvents();
@@ -65,6 +74,40 @@ describe('grid editing', () => {
                     assert.equal(classes.includes('slide'), expected.slide, label);
                 }
             }
+        } finally {
+            await zarnix.close();
+        }
+    });
+
+    test('a Ctrl+click opens nothing: no context menu over the grid, the page\'s own menu elsewhere', async () => {
+        const zarnix = await openController(browser, { ready: true });
+        try {
+            await zarnix.page.evaluate(() => {
+                window.__zarnixMenus = [];
+                window.addEventListener('contextmenu', (event) => {
+                    window.__zarnixMenus.push({ ctrl: event.ctrlKey, prevented: event.defaultPrevented });
+                    event.preventDefault(); // the test's own: no real menu stays open in the browser
+                });
+            });
+            const menus = () => zarnix.page.evaluate(() => window.__zarnixMenus.splice(0));
+            await zarnix.clearEvents();
+
+            // A Ctrl+click with the primary button is a click and nothing more.
+            await zarnix.page.click(step(3), { modifiers: ['Control'] });
+            assert.deepEqual(await menus(), []);
+            assert.deepEqual((await zarnix.events()).map((e) => e.id), ['pattern']);
+
+            // Where Ctrl+click is the secondary click it comes as a context menu: the grid cancels it, edits nothing.
+            await zarnix.clearEvents();
+            await zarnix.page.click(step(3), { button: 'right', modifiers: ['Control'] });
+            await zarnix.page.click(step(3), { button: 'right' });
+            await zarnix.page.click('#patternStatus', { button: 'right', modifiers: ['Control'] });
+            assert.deepEqual(await menus(), [
+                { ctrl: true, prevented: true },
+                { ctrl: false, prevented: false },
+                { ctrl: true, prevented: false },
+            ]);
+            assert.deepEqual(await zarnix.events(), []);
         } finally {
             await zarnix.close();
         }

@@ -6,12 +6,46 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <sstream>
+
 // The page's events, driven through the listeners the editor registers, with payloads parsed from JSON text as the
 // framework parses them, and checked through what the processor then holds.
 
 namespace
 {
 const char* const nonObjectPayloads[] = {"42", "\"cutoff\"", "true", "null", "[{\"id\": \"cutoff\"}]", "0.5"};
+
+/** A payload object built directly, for numbers that JSON text cannot carry (infinities, NaN, -0). */
+juce::var payloadOf (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var payload (object);
+    for (const auto& [key, value] : properties)
+        object->setProperty (key, value);
+    return payload;
+}
+
+/** Names a value for a failure message without the framework's text conversion, which cannot take a NaN. */
+std::string labelOf (const juce::var& value)
+{
+    std::ostringstream label;
+    if (value.isString())
+        label << "string \"" << value.toString() << "\"";
+    else if (value.isBool())
+        label << "bool " << ((bool) value ? "true" : "false");
+    else if (value.isDouble())
+        label << "double " << (double) value;
+    else
+        label << (value.isInt64() ? "int64 " : "int ") << (juce::int64) value;
+    return label.str();
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+const juce::var twoTo31 ((juce::int64) 1 << 31);              // the framework's JSON reader makes these int64
+const juce::var twoTo32Plus60 (((juce::int64) 1 << 32) + 60); // an int conversion would keep the 60
+const juce::var minusTwoTo32Plus17 (-((juce::int64) 1 << 32) + 17);
 
 struct PageEvents : ::testing::Test
 {
@@ -28,11 +62,13 @@ struct PageEvents : ::testing::Test
         editor = nullptr;
     }
 
-    void send (const char* eventId, const juce::String& json)
+    void send (const char* eventId, const juce::String& json) { sendPayload (eventId, juce::JSON::fromString (json)); }
+
+    void sendPayload (const char* eventId, const juce::var& payload)
     {
         const auto listener = EditorInspector::listener (*editor, eventId);
         ASSERT_TRUE (listener != nullptr) << eventId;
-        listener (juce::JSON::fromString (json));
+        listener (payload);
     }
 
     std::shared_ptr<const zarnix::PatternState> published()
@@ -186,6 +222,11 @@ TEST_F (PageEvents, PatternsAreBuiltFromTheirStepsAndPublished)
         {R"({"length": 16.9})", 16, {}}, // truncated to 16, not rounded to 17
         {R"({"length": "32"})", 32, {}},
         {R"({"length": null})", 16, {}},
+        {R"({"length": 3000000000})", 32, {}}, // an int64 from the JSON reader
+        {R"({"length": -4294967279})", 16, {}},
+        {R"({"steps": [{"note": 4294967356}, {"note": 1e300}, {"note": -1e300, "accent": true}]})",
+         16,
+         {{0, note (127)}, {1, note (127)}}},
         {R"({"length": 32, "steps": "not a list"})", 32, {}},
         {R"({"length": 16, "steps": {"note": 40}})", 16, {}},
         {R"({"steps": [null, 7, {"note": 40}, "x", {}]})", 16, {{2, note (40)}, {4, note (0)}}},
@@ -308,6 +349,9 @@ TEST_F (PageEvents, NotesReachTheNextAudioBlock)
         {R"({"note": 48, "on": true, "velocity": 1})", 0x90, 48, 127},
         {R"({"note": 200, "on": true, "velocity": 0.5})", 0x90, 127, 64},
         {R"({"note": -4, "on": true, "velocity": 0.5})", 0x90, 0, 64},
+        {R"({"note": 1e300, "on": true, "velocity": 1e300})", 0x90, 127, 127},
+        {R"({"note": -3000000000, "on": true, "velocity": -1e300})", 0x90, 0, 1},
+        {R"({"note": 4294967356, "on": true})", 0x90, 127, 108},
         {R"({"note": "50", "on": "true", "velocity": "0.5"})", 0x90, 50, 64},
         {R"({"note": 60.7, "on": 1, "velocity": null})", 0x90, 60, 108},
         {R"({"on": true})", 0x90, 0, 108},
@@ -331,4 +375,123 @@ TEST_F (PageEvents, NotesReachTheNextAudioBlock)
     MidiCapture capture (processor);
     capture.run (256, 256);
     EXPECT_TRUE (capture.events.empty());
+}
+
+// Every number of every page event, over the whole range of doubles and in each type a payload may hold it in:
+// integers are truncated towards zero and saturated before the processor's clamps; floats saturate; a value that
+// is not a number reads like a missing key.
+TEST_F (PageEvents, IntegersAtTheEdgesOfEveryRange)
+{
+    const struct
+    {
+        juce::var value;
+        int length, stepNote, playedNote; // step note -1: a rest
+    } cases[] = {
+        {0, 16, 0, 0},
+        {-0.0, 16, 0, 0},
+        {1.0e300, 32, 127, 127},
+        {-1.0e300, 16, -1, 0},
+        {infinity, 32, 127, 127},
+        {-infinity, 16, -1, 0},
+        {notANumber, 16, 0, 0}, // like a missing key
+        {twoTo31, 32, 127, 127},
+        {twoTo32Plus60, 32, 127, 127},
+        {minusTwoTo32Plus17, 16, -1, 0},
+        {3.0e9, 32, 127, 127},
+        {-3.0e9, 16, -1, 0},
+        {1.0e-300, 16, 0, 0},
+        {16.999, 16, 16, 16},
+        {17.0, 32, 17, 17},
+        {127.999, 32, 127, 127},
+        {-0.999, 16, 0, 0}, // truncated to 0: a note, not a rest
+        {-1.0, 16, -1, 0},
+        {"1e300", 32, 127, 127},
+        {"-inf", 16, -1, 0},
+        {"nan", 16, 0, 0},
+        {"4294967356", 32, 127, 127},
+        {"60.9", 32, 60, 60},
+        {"abc", 16, 0, 0},
+        {true, 16, 1, 1},
+        {false, 16, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (labelOf (c.value));
+
+        sendPayload ("pattern", payloadOf ({{"length", c.value}}));
+        EXPECT_EQ (published()->length, c.length);
+
+        juce::Array<juce::var> steps;
+        steps.add (payloadOf ({{"note", c.value}, {"accent", true}}));
+        sendPayload ("pattern", payloadOf ({{"length", 16}, {"steps", steps}}));
+        EXPECT_EQ (published()->steps[0].note, c.stepNote);
+        EXPECT_EQ (published()->steps[0].accent, c.stepNote >= 0);
+
+        sendPayload ("note", payloadOf ({{"note", c.value}, {"on", true}}));
+        MidiCapture capture (processor);
+        capture.run (256, 256);
+        ASSERT_EQ (capture.events.size(), 1u);
+        EXPECT_EQ (capture.events[0].data1, c.playedNote);
+    }
+}
+
+TEST_F (PageEvents, FloatsAtTheEdgesOfEveryRange)
+{
+    const struct
+    {
+        juce::var value;
+        float stepVelocity, stepGate;
+        int playedVelocityByte;
+        float cutoff, sample, distortion;
+    } cases[] = {
+        {0, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {-0.0, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {1.0e300, 1.0f, 1.0f, 127, 16000.0f, 19.0f, 1.0f},
+        {-1.0e300, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {infinity, 1.0f, 1.0f, 127, 16000.0f, 19.0f, 1.0f},
+        {-infinity, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {notANumber, 0.8f, 0.78f, 108, 35.0f, 0.0f, 0.0f}, // the keys' defaults
+        {twoTo31, 1.0f, 1.0f, 127, 16000.0f, 19.0f, 1.0f},
+        {twoTo32Plus60, 1.0f, 1.0f, 127, 16000.0f, 19.0f, 1.0f},
+        {3.0e9, 1.0f, 1.0f, 127, 16000.0f, 19.0f, 1.0f},
+        {-3.0e9, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {1.0e-300, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {0.00999, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {0.0999, 0.0999f, 0.1f, 13, 35.0f, 0.0f, 0.0f},
+        {0.6, 0.6f, 0.6f, 76, 35.0f, 1.0f, 1.0f},
+        {1.00001, 1.0f, 1.0f, 127, 35.0f, 1.0f, 1.0f},
+        {18.4999, 1.0f, 1.0f, 127, 35.0f, 18.0f, 1.0f},
+        {18.5001, 1.0f, 1.0f, 127, 35.0f, 19.0f, 1.0f},
+        {15999.5, 1.0f, 1.0f, 127, 15999.5f, 19.0f, 1.0f},
+        {"1e300", 1.0f, 1.0f, 127, 16000.0f, 19.0f, 1.0f},
+        {"-inf", 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {"nan", 0.8f, 0.78f, 108, 35.0f, 0.0f, 0.0f},
+        {"abc", 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+        {true, 1.0f, 1.0f, 127, 35.0f, 1.0f, 1.0f},
+        {false, 0.01f, 0.1f, 1, 35.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (labelOf (c.value));
+
+        juce::Array<juce::var> steps;
+        steps.add (payloadOf ({{"note", 50}, {"velocity", c.value}, {"gate", c.value}}));
+        sendPayload ("pattern", payloadOf ({{"steps", steps}}));
+        EXPECT_FLOAT_EQ (published()->steps[0].velocity, c.stepVelocity);
+        EXPECT_FLOAT_EQ (published()->steps[0].gate, c.stepGate);
+
+        sendPayload ("note", payloadOf ({{"note", 50}, {"on", true}, {"velocity", c.value}}));
+        MidiCapture capture (processor);
+        capture.run (256, 256);
+        ASSERT_EQ (capture.events.size(), 1u);
+        EXPECT_EQ (capture.events[0].data2, c.playedVelocityByte);
+
+        for (const auto& [id, expected] :
+             {std::pair{"cutoff", c.cutoff}, std::pair{"sample", c.sample}, std::pair{"distortion", c.distortion}})
+        {
+            sendPayload ("parameter", payloadOf ({{"id", id}, {"value", c.value}}));
+            EXPECT_NEAR (plainValue (processor, id), expected, 1.0e-3f) << id;
+        }
+        host.take();
+    }
 }

@@ -15,6 +15,14 @@ struct ServicesFixture : ::testing::Test
     ZarnixAudioProcessor processor;
     HostRecorder host;
 };
+
+/** Lets the clock that page notes are stamped with move on by the given time. */
+void letTimePass (double seconds)
+{
+    const double end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::Thread::sleep (1);
+}
 } // namespace
 
 TEST_F (ServicesFixture, ParameterValuesAreSnappedIntoTheirRange)
@@ -85,6 +93,33 @@ TEST_F (ServicesFixture, PreviewNotesReachTheNextBlock)
         EXPECT_EQ (capture.events[0].data1, c.data1);
         EXPECT_EQ (capture.events[0].data2, c.data2);
     }
+}
+
+// The collector spreads the time since it was last reset (or since its last block) over the next block: timed from
+// the processor's creation, a note queued right after it lands early in a block taken a while later. Timed from the
+// clock's zero, the machine's boot, the same note would sit near the block's end, its position would overflow on a
+// machine that has been up for more than 13.5 hours, and such notes would never be pruned (see tests/CMakeLists.txt,
+// which runs these again on a clock that reads 14 hours).
+TEST_F (ServicesFixture, PreviewNotesBeforeTheFirstPrepareAreTimedFromCreation)
+{
+    processor.queuePreviewNote (48, 0.85f, true);
+    letTimePass (0.15); // more than one block of 4096 samples, far less than the 32 blocks the collector looks back
+    MidiCapture capture (processor);
+    capture.run (4096, 4096);
+    ASSERT_EQ (capture.events.size(), 1u);
+    EXPECT_EQ (capture.events[0].data1, 48);
+    EXPECT_LT (capture.events[0].position, 2048);
+}
+
+TEST_F (ServicesFixture, PreviewNotesBeforeTheFirstPrepareArePrunedAfterASecond)
+{
+    processor.queuePreviewNote (48, 0.85f, true);
+    letTimePass (1.1);
+    processor.queuePreviewNote (50, 0.85f, true);
+    MidiCapture capture (processor);
+    capture.run (4096, 4096);
+    ASSERT_EQ (capture.events.size(), 1u);
+    EXPECT_EQ (capture.events[0].data1, 50);
 }
 
 TEST_F (ServicesFixture, TransportFlags)
