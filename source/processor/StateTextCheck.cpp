@@ -245,11 +245,12 @@ private:
             else
             {
                 ++p;
+                // An element's level counts, also when it is empty.
                 const auto tag = readStartTag();
-                if (tag == Tag::refused)
+                if (tag == Tag::refused || depth + 1 > maxDepth)
                     return false;
-                if (tag == Tag::open && ++depth > maxDepth)
-                    return false;
+                if (tag == Tag::open)
+                    ++depth;
             }
         }
         return false; // the text ends inside the root
