@@ -1,6 +1,8 @@
 #include "HostStateBytes.h"
 #include "HostedZarnix.h"
 #include "PluginStateChecks.h"
+#include "processor/StateTextCheck.h"
+#include "processor/UnknownStateContent.h"
 #include "support/ChildProcesses.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +17,11 @@
 
 namespace
 {
-constexpr int keptUnknownItems = 1024; // the plug-in's bound on the unknown content it keeps
-constexpr int maxDepth = 16, maxItems = 16384;
-constexpr size_t maxTextBytes = (size_t) 1 << 20;
+// The plug-in's own limits: refused whole beyond the first three, unknown content kept up to the last.
+using StateTextCheck::maxDepth;
+using StateTextCheck::maxItems;
+using StateTextCheck::maxTextBytes;
+constexpr int keptUnknownItems = UnknownStateContent::maxKeptItems;
 
 juce::String pluginStateText (juce::AudioPluginInstance& plugin)
 {
@@ -298,29 +302,27 @@ TEST (HostStateFuzz, DeepNestingIsRefusedWhole)
     hosted.restoreGood();
     ASSERT_EQ (pluginStateTextBesidesRevision (plugin), hosted.goodText);
 
+    const auto declared = "<!DOCTYPE ZARNIX_STATE [<!ENTITY e \"" + repeated ("<a>", 50000) + "\">]>";
     const struct
     {
         const char* name;
-        juce::String inside;
+        juce::String inside, before;
     } cases[] = {
-        {"one level too deep", nested (maxDepth)},
-        {"30,000 levels", nested (30000)},
-        {"140,000 levels (under the size limit)", nested (140000)},
-        {"140,000 levels never closed", repeated ("<a>", 140000)},
-        {"140,000 levels of empty-named closes", repeated ("<a>", 140000) + repeated ("</>", 140000)},
-        {"140,000 levels with attributes", repeated ("<a b='1'>", 100000)},
-        {"nesting behind a comment gap", repeated ("< <!--x-->a>", 60000)},
-        {"nesting inside an entity's skip", "<b c=\"&x\" d=';\">" + repeated ("<a>", 100000) + "'/>"},
-        {"nesting after a parse error", "<b ~>" + repeated ("<a>", 100000)},
-        {"nesting in a declared entity", "&e;"},
+        {"one level too deep", nested (maxDepth), {}},
+        {"30,000 levels", nested (30000), {}},
+        {"140,000 levels (under the size limit)", nested (140000), {}},
+        {"140,000 levels never closed", repeated ("<a>", 140000), {}},
+        {"140,000 levels of empty-named closes", repeated ("<a>", 140000) + repeated ("</>", 140000), {}},
+        {"100,000 levels with attributes", repeated ("<a b='1'>", 100000), {}},
+        {"nesting behind a comment gap", repeated ("< <!--x-->a>", 60000), {}},
+        {"nesting inside an entity's skip", "<b c=\"&x\" d=';\">" + repeated ("<a>", 100000) + "'/>", {}},
+        {"nesting after a parse error", "<b ~>" + repeated ("<a>", 100000), {}},
+        {"nesting in a declared entity", "&e;", declared},
     };
     for (const auto& c : cases)
     {
-        auto text = hosted.textWithInside (c.inside);
-        if (juce::String (c.name) == "nesting in a declared entity")
-            text = "<!DOCTYPE ZARNIX_STATE [<!ENTITY e \"" + repeated ("<a>", 50000) + "\">]>" + text;
         const auto before = pluginStateText (plugin);
-        const auto cost = load (plugin, hosted.blobWithText (text));
+        const auto cost = load (plugin, hosted.blobWithText (c.before + hosted.textWithInside (c.inside)));
         EXPECT_EQ (pluginStateText (plugin), before) << c.name << " changed the state";
         expectBounded (cost, c.name);
     }
