@@ -1,6 +1,8 @@
 #include "PluginState.h"
 #include "ParameterIds.h"
+#include "StateTextCheck.h"
 #include "StoredText.h"
+#include "UnknownStateContent.h"
 #include "ZarnixAudioProcessor.h"
 
 #include <cmath>
@@ -65,9 +67,14 @@ void ZarnixAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZarnixAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The framework's parser and trees trust the text's shape; a state beyond what any version could write is
+    // ignored before they see it, and unknown content is kept only up to a bound.
+    if (!StateTextCheck::isAcceptableState (data, sizeInBytes))
+        return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
+    UnknownStateContent::dropExcess (*xml);
 
     auto state = juce::ValueTree::fromXml (*xml);
     if (!state.hasType (apvts.state.getType()))

@@ -58,9 +58,49 @@ struct HostStateBytes
     {
         juce::MemoryBlock bytes;
         juce::AudioProcessor::copyXmlToBinary (xml, bytes);
+        return withPluginPart (bytes);
+    }
+
+    /** The host blob with the plug-in's part replaced by the given bytes, the wrapper's trailer kept. */
+    juce::MemoryBlock withPluginPart (juce::MemoryBlock bytes) const
+    {
         const auto trailerStart = pluginPartOf (componentBytes).getSize();
         bytes.append (componentBytes.begin() + trailerStart, componentBytes.getSize() - trailerStart);
         return withComponentBytes (bytes);
+    }
+
+    /** The host blob with the wrapper's private data replaced by the given bytes, in a trailer as the wrapper
+        writes it, behind this blob's plug-in part. */
+    juce::MemoryBlock withPrivateData (const juce::MemoryBlock& privateData) const
+    {
+        auto bytes = pluginPartOf (componentBytes);
+        const juce::int64 zero = 0, size = (juce::int64) privateData.getSize();
+        bytes.append (&zero, sizeof (zero));
+        bytes.append (privateData.getData(), privateData.getSize());
+        bytes.append (&size, sizeof (size));
+        bytes.append ("JUCEPrivateData", 15);
+        return withComponentBytes (bytes);
+    }
+
+    /** The wrapper's private data in these bytes, empty when there is none. */
+    juce::MemoryBlock privateData() const
+    {
+        const auto part = pluginPartOf (componentBytes).getSize();
+        constexpr size_t overhead = 15 + 2 * sizeof (juce::uint64);
+        if (part == componentBytes.getSize())
+            return {};
+        return {componentBytes.begin() + part + sizeof (juce::uint64), componentBytes.getSize() - part - overhead};
+    }
+
+    /** XML text in the framework's binary wrapper as its writer frames it, whatever the text is. */
+    static juce::MemoryBlock wrapText (const juce::String& text)
+    {
+        juce::MemoryBlock bytes;
+        const juce::uint32 magic = 0x21324356, length = (juce::uint32) text.getNumBytesAsUTF8();
+        bytes.append (&magic, sizeof (magic));
+        bytes.append (&length, sizeof (length));
+        bytes.append (text.toRawUTF8(), length + 1);
+        return bytes;
     }
 
     std::unique_ptr<juce::XmlElement> head;
