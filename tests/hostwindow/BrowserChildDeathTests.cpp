@@ -1,4 +1,5 @@
 #include "StandaloneApp.h"
+#include "WindowPixels.h"
 #include "host/HostedZarnix.h"
 #include "support/AudioPump.h"
 #include "support/ChildProcesses.h"
@@ -13,12 +14,15 @@
 
 // The browser view's child process killed at moments from its start until well after its page has loaded: in the
 // real app, and in the built plug-in in a host that leaves SIGPIPE at its default action (its own CTest entry).
-// The first 0.4 s hold the child's first steps, the requests for the page's files and the navigation decisions.
-// The moments are where the kill falls; what follows waits on conditions.
+// The child's first steps, its navigation decisions and the requests for the page's files fall within the first
+// 0.7 s here (the files about 0.6 s in on a busy machine). The moments are where the kill falls; what follows waits
+// on conditions. WebKit's own processes keep the child's ends of its pipes open for a while after it has gone, so
+// these runs seldom catch a write into a closed pipe; the editor tests kill a child at the framework's own
+// moments, where one always follows.
 
 namespace
 {
-const int killDelaysMs[] = {0, 10, 25, 50, 100, 150, 200, 300, 400, 2000};
+const int killDelaysMs[] = {0, 50, 100, 200, 300, 400, 500, 650, 2000};
 
 void killAfter (pid_t pid, int delayMs)
 {
@@ -119,12 +123,18 @@ TEST (HostWithDefaultBrokenPipe, APluginBrowserChildKilledAtAnyMomentLeavesTheHo
         EXPECT_TRUE (blocksKeepComing (audio)) << "the audio stalled after the editor closed";
     }
 
-    // The next editor starts its browser as usual, and it stays.
+    // The next editor starts its browser as usual and shows its page: the panel's artwork, where a view without
+    // a page shows one or two plain colours.
     {
         EditorWindow window (*plugin);
         ASSERT_NE (window.getEditor(), nullptr);
         pid_t child = 0;
         ASSERT_TRUE (waitUntil ([&] { return (child = childOf (getpid(), pluginBrowserChildMarker)) > 0; }));
+        const auto windowId = onMessageThread (
+            [&] { return (unsigned long) (juce::pointer_sized_uint) window.getWindow()->getWindowHandle(); });
+        int colours = 0;
+        EXPECT_TRUE (waitUntil ([&] { return (colours = distinctColoursInWindow (windowId)) > 500; }))
+            << "the page did not show: " << colours << " colours in the window";
         EXPECT_TRUE (blocksKeepComing (audio));
         EXPECT_TRUE (processIsRunning (child));
         window.close();
