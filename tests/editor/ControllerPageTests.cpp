@@ -76,12 +76,15 @@ TEST_F (ControllerPage, StartsByItselfFollowsTheHostAndPlaysAGeneratedPattern)
     // Everything that start-up builds is there.
     EXPECT_EQ ((int) session->valueOf ("document.querySelectorAll('#patternGrid .pattern-step').length"), 32);
     EXPECT_EQ ((int) session->valueOf ("document.querySelectorAll('#keyboard .key').length"), 25);
-    // Compared in the page: the framework hands script results back to C++ without their UTF-8 intact.
+    // Waited for in the page, then read back: text outside ASCII comes back to C++ exactly.
     EXPECT_TRUE (
         session->waitForScript ("document.getElementById('patternStatus').textContent === 'Stopped \\u00b7 16 steps'"));
+    EXPECT_EQ (pageText ("#patternStatus"), juce::String::fromUTF8 ("Stopped \xc2\xb7 16 steps"));
     EXPECT_EQ (pageText ("output[for=cutoff]"), "3.6 kHz");
     EXPECT_TRUE (session->waitForScript ("document.querySelector('output[for=output]').textContent === "
                                          "'\\u22123.0 dB'"));
+    EXPECT_EQ (pageText ("output[for=output]"), juce::String::fromUTF8 ("\xe2\x88\x92"
+                                                                        "3.0 dB"));
 
     // Values the host sets show in the knobs' readouts and switches at the next pushes.
     setFromHost ("cutoff", 500.0f);

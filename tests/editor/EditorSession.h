@@ -1,26 +1,18 @@
 #pragma once
 
+#include "PageScripts.h"
 #include "processor/ZarnixAudioProcessor.h"
 #include "support/EditorWindow.h"
 #include "support/Waiting.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
-#include <memory>
-#include <optional>
-
 /** One open editor in a real window on the desktop, with its real browser view, driven from a test thread: scripts
     run in the page, and tests wait for what they find there. Every call may come from the test thread. */
 class EditorSession
 {
 public:
-    /** What a script in the page gave back: its value, or the error it raised. */
-    struct ScriptResult
-    {
-        bool ok = false;
-        juce::var value;
-        juce::String error;
-    };
+    using ScriptResult = ::ScriptResult;
 
     explicit EditorSession (ZarnixAudioProcessor& processorToEdit) : window (processorToEdit) {}
 
@@ -44,30 +36,7 @@ public:
     /** Runs a script in the page and waits for its result. */
     ScriptResult evaluate (const juce::String& script, double deadlineSeconds = generousDeadlineSeconds)
     {
-        auto result = std::make_shared<std::optional<ScriptResult>>();
-        onMessageThread (
-            [this, script, result]
-            {
-                if (auto* view = webView())
-                    view->evaluateJavascript (script,
-                                              [result] (juce::WebBrowserComponent::EvaluationResult r)
-                                              {
-                                                  ScriptResult answer;
-                                                  if (const auto* value = r.getResult())
-                                                  {
-                                                      answer.ok = true;
-                                                      answer.value = *value;
-                                                  }
-                                                  else if (const auto* error = r.getError())
-                                                      answer.error = error->message;
-                                                  *result = answer;
-                                              });
-                else
-                    *result = ScriptResult{false, {}, "no browser view"};
-            });
-        if (!waitUntil ([result] { return result->has_value(); }, deadlineSeconds))
-            return {false, {}, "no answer from the page"};
-        return onMessageThread ([result] { return **result; });
+        return evaluateInPage ([this] { return webView(); }, script, deadlineSeconds);
     }
 
     /** Evaluates a script until it gives a truthy value. */

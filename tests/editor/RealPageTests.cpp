@@ -244,6 +244,9 @@ TEST_F (RealPage, ClosingAnEditorWhoseBrowserDiedLeavesTheNextEditorsPage)
 TEST_F (RealPage, NotificationsReachThePage)
 {
     open();
+    // A folder name may hold anything a file name can.
+    const auto unusualName = juce::String::fromUTF8 ("MIDI saved: /tmp/it's \"\xc3\xa9t\xc3\xa9\" "
+                                                     "\\ \xf0\x9f\x8e\xb9\n\t\x01</script>.mid");
     onMessageThread (
         [&]
         {
@@ -251,18 +254,16 @@ TEST_F (RealPage, NotificationsReachThePage)
             ASSERT_NE (editor, nullptr);
             editor->sendNotification ("MIDI saved: /tmp/x.mid", false);
             editor->sendNotification ("Could not create the MIDI file", true);
-            // A folder name may hold anything a file name can.
-            editor->sendNotification (juce::String::fromUTF8 ("MIDI saved: /tmp/it's \"\xc3\xa9t\xc3\xa9\" "
-                                                              "\\ \xf0\x9f\x8e\xb9\n\t\x01</script>.mid"),
-                                      false);
+            editor->sendNotification (unusualName, false);
         });
     ASSERT_TRUE (session->waitForScript ("window.__zarnixTest.notifications.length >= 3"));
     EXPECT_EQ (juce::JSON::toString (pageValue ("window.__zarnixTest.notifications.slice(0, 2)"), true),
                R"([{"message": "MIDI saved: /tmp/x.mid", "error": false}, )"
                R"({"message": "Could not create the MIDI file", "error": true}])");
-    // Compared inside the page: the view's way back garbles text outside ASCII.
+    // Compared inside the page, against a literal of ASCII only, and in C++ as it comes back.
     EXPECT_TRUE ((bool) pageValue (R"(window.__zarnixTest.notifications[2].message ===
         'MIDI saved: /tmp/it\'s "\u00e9t\u00e9" \\ \ud83c\udfb9\n\t\u0001</script>.mid')"));
+    EXPECT_EQ (pageValue ("window.__zarnixTest.notifications[2].message").toString(), unusualName);
 }
 
 TEST_F (RealPage, ABrowserChildThatDiesLeavesTheProgramRunning)

@@ -1,3 +1,4 @@
+#include "StandaloneApp.h"
 #include "host/HostedZarnix.h"
 #include "support/AudioPump.h"
 #include "support/ChildProcesses.h"
@@ -5,12 +6,6 @@
 #include "support/Waiting.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 // The built plug-in in a VST3 host that shows its editor in a real window, as a user's host does, while its audio
 // runs on a thread of its own.
@@ -168,52 +163,15 @@ TEST_F (HostWindow, WithoutADisplayTheProcessorWorksAndTheWindowStaysPlain)
 
 TEST (Standalone, WithoutADisplayItRunsAndQuitsWhenAsked)
 {
-    // Its own settings folder, so the user's settings stay untouched.
-    const juce::TemporaryFile home;
-    ASSERT_TRUE (home.getFile().createDirectory());
-
-    juce::StringArray environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-    {
-        const juce::String entry (*variable);
-        if (!entry.startsWith ("DISPLAY=") && !entry.startsWith ("HOME=") && !entry.startsWith ("XDG_CONFIG_HOME="))
-            environment.add (entry);
-    }
-    environment.add ("HOME=" + home.getFile().getFullPathName());
-    environment.add (juce::String ("DISPLAY=") + EditorWindow::unreachableDisplay);
-    std::vector<char*> envp;
-    for (auto& entry : environment)
-        envp.push_back (const_cast<char*> (entry.toRawUTF8()));
-    envp.push_back (nullptr);
-
-    const juce::String app (ZARNIX_STANDALONE_APP);
-    char* argv[] = {const_cast<char*> (app.toRawUTF8()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ (posix_spawn (&pid, app.toRawUTF8(), nullptr, nullptr, argv, envp.data()), 0) << app;
+    StandaloneApp app (EditorWindow::unreachableDisplay);
+    ASSERT_TRUE (app.started()) << ZARNIX_STANDALONE_APP;
 
     // Up once the processor has started the reverb's loader thread beside the message and timer threads.
-    const auto threads = [pid]
-    {
-        const auto status = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/status"));
-        for (const auto& line : juce::StringArray::fromLines (status))
-            if (line.startsWith ("Threads:"))
-                return line.fromFirstOccurrenceOf (":", false, false).trim().getIntValue();
-        return 0;
-    };
-    const bool started = waitUntil ([&] { return threads() >= 3; });
+    const bool started = waitUntil ([&] { return app.threads() >= 3; });
     EXPECT_TRUE (started) << "the app did not start without a display";
     EXPECT_TRUE (runningChildProcesses ("--juce-gtkwebkitfork-child").isEmpty()); // not a child of ours anyway
 
-    kill (pid, SIGINT);
-    int status = 0;
-    const bool ended = waitUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; });
-    if (!ended)
-    {
-        kill (pid, SIGKILL);
-        waitpid (pid, &status, 0);
-    }
-    EXPECT_TRUE (ended) << "the app did not quit when asked";
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+    EXPECT_TRUE (app.quit()) << "the app did not quit when asked, or not normally: status " << app.shellStatus();
     // Its settings are written as it shuts down in order.
-    EXPECT_TRUE (home.getFile().getChildFile (".config/Zarnix.settings").existsAsFile());
+    EXPECT_TRUE (app.settingsFolder().getChildFile (".config/Zarnix.settings").existsAsFile());
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "support/ChildProcesses.h"
+#include "support/Waiting.h"
+
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+/** The built standalone app, started as a user starts it, with a settings folder of its own so that the user's
+    settings stay untouched, on the given display. Killed if it is still running when this goes. */
+class StandaloneApp
+{
+public:
+    explicit StandaloneApp (const juce::String& display)
+    {
+        if (!home.getFile().createDirectory())
+            return;
+
+        juce::StringArray environment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            const juce::String entry (*variable);
+            if (!entry.startsWith ("DISPLAY=") && !entry.startsWith ("HOME=") && !entry.startsWith ("XDG_CONFIG_HOME="))
+                environment.add (entry);
+        }
+        environment.add ("HOME=" + home.getFile().getFullPathName());
+        environment.add ("DISPLAY=" + display);
+        std::vector<char*> envp;
+        for (auto& entry : environment)
+            envp.push_back (const_cast<char*> (entry.toRawUTF8()));
+        envp.push_back (nullptr);
+
+        char* argv[] = {const_cast<char*> (app.toRawUTF8()), nullptr};
+        if (posix_spawn (&pid, app.toRawUTF8(), nullptr, nullptr, argv, envp.data()) != 0)
+            pid = 0;
+    }
+
+    ~StandaloneApp()
+    {
+        if (pid > 0 && !ended)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid > 0; }
+    pid_t processId() const { return pid; }
+    juce::File settingsFolder() const { return home.getFile(); }
+
+    int threads() const
+    {
+        const auto status = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/status"));
+        for (const auto& line : juce::StringArray::fromLines (status))
+            if (line.startsWith ("Threads:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim().getIntValue();
+        return 0;
+    }
+
+    /** Whether the app has ended; its status is then kept. */
+    bool hasEnded()
+    {
+        if (!ended && waitpid (pid, &status, WNOHANG) == pid)
+            ended = true;
+        return ended;
+    }
+
+    /** Asks the app to quit as a terminal's Ctrl-C does, and waits for it: true when it ended normally with
+        status 0. */
+    bool quit()
+    {
+        if (!hasEnded())
+            kill (pid, SIGINT);
+        if (!waitUntil ([this] { return hasEnded(); }))
+            return false;
+        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    /** How it ended, as a shell shows it: its exit code, or 128 plus the signal that ended it. */
+    int shellStatus() const
+    {
+        if (!ended)
+            return -1;
+        return WIFSIGNALED (status) ? 128 + WTERMSIG (status) : WEXITSTATUS (status);
+    }
+
+private:
+    const juce::String app{ZARNIX_STANDALONE_APP};
+    const juce::TemporaryFile home;
+    pid_t pid = 0;
+    int status = 0;
+    bool ended = false;
+
+    JUCE_DECLARE_NON_COPYABLE (StandaloneApp)
+};
