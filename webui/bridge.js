@@ -679,6 +679,14 @@
         });
     }
 
+    // ---- The browser's own menu ------------------------------------------------------------------------------------
+
+    // The browser's context menu (a right-click, the Menu key, Shift+F10) offers Back and Reload, which would take
+    // the panel away; no control of the panel has a menu of its own.
+    function refuseBrowserMenu() {
+        window.addEventListener("contextmenu", (event) => event.preventDefault());
+    }
+
     // ---- Piano panel and keyboard ----------------------------------------------------------------------------------
 
     function wirePianoPanel() {
@@ -856,6 +864,7 @@
         grid.addEventListener("wheel", wheelStep, { passive: false });
         wireMidiArea();
         wirePianoPanel();
+        refuseBrowserMenu();
     }
 
     function connectBackend() {

@@ -21,7 +21,7 @@ ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& pr
 {
     const ScopedBrokenPipeGuard guard; // the browser's child process may fail to start
     const auto helpersBefore = BrowserHelperProfile::runningHelperNames();
-    webView = std::make_unique<juce::WebBrowserComponent> (createBrowserOptions());
+    webView = std::make_unique<PanelBrowserView> (createBrowserOptions());
     browserHelperName = BrowserHelperProfile::newHelperName (helpersBefore, BrowserHelperProfile::runningHelperNames());
     addAndMakeVisible (*webView);
 
@@ -30,7 +30,7 @@ ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& pr
     getConstrainer()->setFixedAspectRatio (1.0);
     setSize (768, 768);
 
-    webView->goToURL (juce::WebBrowserComponent::getResourceProviderRoot());
+    webView->showPanel();
     startTimer (pushIntervalMs);
 }
 

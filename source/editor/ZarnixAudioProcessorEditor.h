@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "PanelBrowserView.h"
+
 #include <memory>
 
 class ZarnixAudioProcessor;
@@ -41,7 +43,7 @@ private:
     juce::File writePatternMidiFile();
 
     ZarnixAudioProcessor& audioProcessor;
-    std::unique_ptr<juce::WebBrowserComponent> webView;
+    std::unique_ptr<PanelBrowserView> webView;
     juce::String browserHelperName; // the plug-in's browser helper, whose profile goes with it
     bool pageReady = false;
     juce::File dragMidiFile;
