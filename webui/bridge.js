@@ -681,8 +681,9 @@
 
     // ---- The browser's own menu ------------------------------------------------------------------------------------
 
-    // The browser's context menu (a right-click, the Menu key, Shift+F10) offers Back and Reload, which would take
-    // the panel away; no control of the panel has a menu of its own.
+    // The browser's context menu (a right-click, a Ctrl+click where that is the secondary click, the Menu key,
+    // Shift+F10) offers Back and Reload, which would take the panel away; no control of the panel has a menu of its
+    // own.
     function refuseBrowserMenu() {
         window.addEventListener("contextmenu", (event) => event.preventDefault());
     }
@@ -856,11 +857,6 @@
         byId("randomPreset").addEventListener("click", shufflePreset);
 
         grid.addEventListener("click", editStep);
-        // Where Ctrl+click is the secondary click it arrives as a context menu: none opens over the grid for it.
-        grid.addEventListener("contextmenu", (event) => {
-            if (event.ctrlKey)
-                event.preventDefault();
-        });
         grid.addEventListener("wheel", wheelStep, { passive: false });
         wireMidiArea();
         wirePianoPanel();

@@ -79,7 +79,7 @@ describe('grid editing', () => {
         }
     });
 
-    test('a Ctrl+click opens nothing: no context menu over the grid, the page\'s own menu elsewhere', async () => {
+    test('a Ctrl+click opens nothing: no context menu, and a Ctrl secondary click edits nothing', async () => {
         const zarnix = await openController(browser, { ready: true });
         try {
             await zarnix.page.evaluate(() => {
@@ -97,15 +97,16 @@ describe('grid editing', () => {
             assert.deepEqual(await menus(), []);
             assert.deepEqual((await zarnix.events()).map((e) => e.id), ['pattern']);
 
-            // Where Ctrl+click is the secondary click it comes as a context menu: the grid cancels it, edits nothing.
+            // Where Ctrl+click is the secondary click it comes as a context menu: cancelled, as every menu of the
+            // panel is, and nothing is edited.
             await zarnix.clearEvents();
             await zarnix.page.click(step(3), { button: 'right', modifiers: ['Control'] });
             await zarnix.page.click(step(3), { button: 'right' });
             await zarnix.page.click('#patternStatus', { button: 'right', modifiers: ['Control'] });
             assert.deepEqual(await menus(), [
                 { ctrl: true, prevented: true },
-                { ctrl: false, prevented: false },
-                { ctrl: true, prevented: false },
+                { ctrl: false, prevented: true },
+                { ctrl: true, prevented: true },
             ]);
             assert.deepEqual(await zarnix.events(), []);
         } finally {
