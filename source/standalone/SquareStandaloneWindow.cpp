@@ -9,19 +9,41 @@ SquareStandaloneWindow::SquareStandaloneWindow (const juce::String& title, juce:
     : juce::StandaloneFilterWindow (title, backgroundColour, std::move (holder))
 {
     keepPanelSquare();
-
-    // A panel made smaller to fit leaves the window where the larger one was placed.
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
-    {
-        const auto userArea = nativeFrame().subtractedFrom (display->userBounds.toNearestInt());
-        setTopLeftPosition (getBounds().constrainedWithin (userArea).getPosition());
-    }
+    moveOntoScreen(); // a panel made smaller to fit leaves the window where the larger one was placed
 }
 
 void SquareStandaloneWindow::resized()
 {
     juce::StandaloneFilterWindow::resized();
     keepPanelSquare();
+    if (isOnDesktop() && !usableArea().contains (getBounds()))
+        startTimer (100);
+}
+
+void SquareStandaloneWindow::timerCallback()
+{
+    // Not while the window manager is still resizing it: it would take the window back.
+    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+        return;
+    stopTimer();
+    moveOntoScreen();
+}
+
+void SquareStandaloneWindow::moveOntoScreen()
+{
+    // The title bar first, when even the smallest window is too large for the screen.
+    const auto area = usableArea();
+    const auto bounds = getBounds();
+    const auto x = juce::jmax (area.getX(), juce::jmin (bounds.getX(), area.getRight() - bounds.getWidth()));
+    const auto y = juce::jmax (area.getY(), juce::jmin (bounds.getY(), area.getBottom() - bounds.getHeight()));
+    if (x != bounds.getX() || y != bounds.getY())
+        setTopLeftPosition (x, y);
+}
+
+juce::Rectangle<int> SquareStandaloneWindow::usableArea() const
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    return display != nullptr ? nativeFrame().subtractedFrom (display->userBounds.toNearestInt()) : getBounds();
 }
 
 void SquareStandaloneWindow::moved()

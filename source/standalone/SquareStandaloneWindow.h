@@ -15,8 +15,9 @@
     The framework lets the window manager resize the window from its edges, telling it only the smallest and largest
     size; every other shape reaches the editor, which stays square inside it, cut off or beside unpainted pixels.
     This window also gives the window manager the square's aspect (ICCCM size hints with the frame as base size),
-    so every size it offers is one the panel fills. */
-class SquareStandaloneWindow : public juce::StandaloneFilterWindow
+    so every size it offers is one the panel fills. A window that a drag of its top or left edge has grown past
+    the screen's edge comes back onto the screen once the drag ends. */
+class SquareStandaloneWindow : public juce::StandaloneFilterWindow, private juce::Timer
 {
 public:
     SquareStandaloneWindow (const juce::String& title, juce::Colour backgroundColour,
@@ -30,8 +31,12 @@ protected:
     void lookAndFeelChanged() override;
 
 private:
+    void timerCallback() override;
+
     /** Fits the panel's limits to the screen and hands them to the window manager. */
     void keepPanelSquare();
+    void moveOntoScreen();
+    juce::Rectangle<int> usableArea() const; // of the screen the window is on, less the window manager's frame
     juce::BorderSize<int> frameAroundPanel (const juce::AudioProcessorEditor&) const;
     juce::BorderSize<int> nativeFrame() const; // the window manager's decoration, when it draws one
 

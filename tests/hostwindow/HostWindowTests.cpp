@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -166,54 +168,72 @@ TEST_F (HostWindow, WithoutADisplayTheProcessorWorksAndTheWindowStaysPlain)
     EXPECT_FALSE (audio.sawOutputOutOfRange());
 }
 
-TEST (Standalone, WithoutADisplayItRunsAndQuitsWhenAsked)
+// Without a display the app says why it cannot show its window, on one line, and ends with a failure status, as
+// soon as it has looked: DISPLAY naming no server, or unset while the first local display (the framework's choice
+// then) has no server either.
+TEST (Standalone, WithoutADisplayItSaysSoAndEnds)
 {
-    // Its own settings folder, so the user's settings stay untouched.
-    const juce::TemporaryFile home;
-    ASSERT_TRUE (home.getFile().createDirectory());
-
-    juce::StringArray environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
+    const bool firstLocalDisplayIsUp = juce::File ("/tmp/.X11-unix/X0").exists();
+    const struct
     {
-        const juce::String entry (*variable);
-        if (!entry.startsWith ("DISPLAY=") && !entry.startsWith ("HOME=") && !entry.startsWith ("XDG_CONFIG_HOME="))
-            environment.add (entry);
+        const char* name;
+        const char* display; // nullptr: unset
+    } cases[] = {{"DISPLAY naming no server", EditorWindow::unreachableDisplay}, {"DISPLAY unset", nullptr}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.display == nullptr && firstLocalDisplayIsUp)
+        {
+            std::cout << "[ NOTE     ] not tried with DISPLAY unset: a server runs on :0" << std::endl;
+            continue;
+        }
+        // Its own settings folder, so the user's settings stay untouched.
+        const juce::TemporaryFile home, errors;
+        ASSERT_TRUE (home.getFile().createDirectory());
+
+        juce::StringArray environment;
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            const juce::String entry (*variable);
+            if (!entry.startsWith ("DISPLAY=") && !entry.startsWith ("HOME=") &&
+                !entry.startsWith ("XDG_CONFIG_HOME=") && !entry.startsWith ("WAYLAND_DISPLAY="))
+                environment.add (entry);
+        }
+        environment.add ("HOME=" + home.getFile().getFullPathName());
+        if (c.display != nullptr)
+            environment.add (juce::String ("DISPLAY=") + c.display);
+        std::vector<char*> envp;
+        for (auto& entry : environment)
+            envp.push_back (const_cast<char*> (entry.toRawUTF8()));
+        envp.push_back (nullptr);
+
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init (&files);
+        posix_spawn_file_actions_addopen (&files, 2, errors.getFile().getFullPathName().toRawUTF8(),
+                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const juce::String app (ZARNIX_STANDALONE_APP);
+        char* argv[] = {const_cast<char*> (app.toRawUTF8()), nullptr};
+        pid_t pid = 0;
+        const auto spawned = posix_spawn (&pid, app.toRawUTF8(), &files, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy (&files);
+        ASSERT_EQ (spawned, 0) << app;
+
+        int status = 0;
+        const bool ended = waitUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; });
+        if (!ended)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+        }
+        EXPECT_TRUE (ended) << "the app kept running without a display";
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) != 0) << "status " << status;
+
+        // The framework's own words (the sound system's) may come before; ours is the last line.
+        const auto lines = juce::StringArray::fromLines (errors.getFile().loadFileAsString().trimEnd());
+        EXPECT_EQ (lines[lines.size() - 1], "Zarnix needs a graphical display: DISPLAY is not set or cannot be opened")
+            << errors.getFile().loadFileAsString();
+        EXPECT_FALSE (home.getFile().getChildFile (".config/Zarnix.settings").existsAsFile())
+            << "it wrote settings without having run";
     }
-    environment.add ("HOME=" + home.getFile().getFullPathName());
-    environment.add (juce::String ("DISPLAY=") + EditorWindow::unreachableDisplay);
-    std::vector<char*> envp;
-    for (auto& entry : environment)
-        envp.push_back (const_cast<char*> (entry.toRawUTF8()));
-    envp.push_back (nullptr);
-
-    const juce::String app (ZARNIX_STANDALONE_APP);
-    char* argv[] = {const_cast<char*> (app.toRawUTF8()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ (posix_spawn (&pid, app.toRawUTF8(), nullptr, nullptr, argv, envp.data()), 0) << app;
-
-    // Up once the processor has started the reverb's loader thread beside the message and timer threads.
-    const auto threads = [pid]
-    {
-        const auto status = juce::String (readProcFile ("/proc/" + juce::String (pid) + "/status"));
-        for (const auto& line : juce::StringArray::fromLines (status))
-            if (line.startsWith ("Threads:"))
-                return line.fromFirstOccurrenceOf (":", false, false).trim().getIntValue();
-        return 0;
-    };
-    const bool started = waitUntil ([&] { return threads() >= 3; });
-    EXPECT_TRUE (started) << "the app did not start without a display";
-    EXPECT_TRUE (runningChildProcesses ("--juce-gtkwebkitfork-child").isEmpty()); // not a child of ours anyway
-
-    kill (pid, SIGINT);
-    int status = 0;
-    const bool ended = waitUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; });
-    if (!ended)
-    {
-        kill (pid, SIGKILL);
-        waitpid (pid, &status, 0);
-    }
-    EXPECT_TRUE (ended) << "the app did not quit when asked";
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
-    // Its settings are written as it shuts down in order.
-    EXPECT_TRUE (home.getFile().getChildFile (".config/Zarnix.settings").existsAsFile());
 }

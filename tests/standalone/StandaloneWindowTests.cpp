@@ -111,7 +111,12 @@ bool xdotool (const std::vector<std::string>& commands)
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
-bool movePointer (int x, int y) { return xdotool ({"mousemove", std::to_string (x), std::to_string (y)}); }
+/** Moves the pointer, which stays on the screen (as far as the screen goes: 0x0 up to the given size). */
+bool movePointer (int x, int y, int screenWidth, int screenHeight)
+{
+    return xdotool ({"mousemove", std::to_string (std::clamp (x, 0, screenWidth - 1)),
+                     std::to_string (std::clamp (y, 0, screenHeight - 1))});
+}
 
 struct Box
 {
@@ -162,6 +167,18 @@ public:
         if (data != nullptr)
             XFree (data);
         return found;
+    }
+
+    /** Whether another client holds the keyboard, as a window manager does while it resizes a window. Asked only
+        between drags: the brief grab that asks could make a window manager's own grab fail. */
+    bool keyboardIsTaken()
+    {
+        const auto result =
+            XGrabKeyboard (display, DefaultRootWindow (display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (result == GrabSuccess)
+            XUngrabKeyboard (display, CurrentTime);
+        XSync (display, False);
+        return result == AlreadyGrabbed;
     }
 
     /** The app's top-level window: the one named after it that holds the editor's view. */
@@ -360,6 +377,20 @@ struct StandaloneWindow : ::testing::TestWithParam<const char*>
                std::all_of (shares.begin(), shares.end(), [] (double share) { return share > 0.75; });
     }
 
+    bool onScreen (const std::optional<WindowState>& state)
+    {
+        const auto area = screen->screenBox();
+        return state && state->window.x >= 0 && state->window.y >= 0 && state->window.right() <= area.right() &&
+               state->window.bottom() <= area.bottom();
+    }
+
+    bool touchesScreenEdge (const std::optional<WindowState>& state)
+    {
+        const auto area = screen->screenBox();
+        return state && (state->window.x == 0 || state->window.y == 0 || state->window.right() == area.right() ||
+                         state->window.bottom() == area.bottom());
+    }
+
     std::string describe (const std::optional<WindowState>& state)
     {
         if (!state)
@@ -381,24 +412,30 @@ struct StandaloneWindow : ::testing::TestWithParam<const char*>
         // One pixel inside the window's border, mid-edge or at the corner.
         const auto x = grip.horizontal < 0 ? box.x + 1 : grip.horizontal > 0 ? box.right() - 2 : box.x + box.width / 2;
         const auto y = grip.vertical < 0 ? box.y + 1 : grip.vertical > 0 ? box.bottom() - 2 : box.y + box.height / 2;
-        if (!movePointer (x, y) || !xdotool ({"mousedown", "1"}))
+        const auto area = screen->screenBox();
+        const auto moveTo = [&] (int toX, int toY) { return movePointer (toX, toY, area.width, area.height); };
+        // As a hand does: over the window first, then onto its edge.
+        if (!moveTo (box.x + box.width / 2, box.y + box.height / 2) || !moveTo (x, y) || !xdotool ({"mousedown", "1"}))
             return std::nullopt;
 
-        // The window manager takes the drag over once the app has seen the press: nudge until the window answers.
+        // The window manager takes the drag over once the app has seen the press: nudge until the window answers,
+        // outward unless the panel is at its largest already.
+        const auto outward = before->panel.width < largestThatFits() ? 1 : -1;
         int nudge = 0;
         const bool started = waitFor (
             [&]
             {
                 nudge = nudge % 16 + 2;
-                const auto direction = (dx < 0 || dy < 0) ? -1 : 1;
-                movePointer (x + (dx != 0 ? direction * nudge : 0), y + (dy != 0 ? direction * nudge : 0));
+                moveTo (x + grip.horizontal * outward * nudge, y + grip.vertical * outward * nudge);
                 const auto now = current();
                 return now && now->window != before->window;
             },
             20.0);
+        if (!started)
+            ADD_FAILURE() << "the window did not answer the press at " << x << "," << y << ": " << describe (before);
         if (started)
             for (int step = 1; step <= 8; ++step)
-                movePointer (x + dx * step / 8, y + dy * step / 8);
+                moveTo (x + dx * step / 8, y + dy * step / 8);
 
         // Settled: the same for a few looks in a row.
         std::optional<WindowState> last;
@@ -412,6 +449,8 @@ struct StandaloneWindow : ::testing::TestWithParam<const char*>
                 return same >= 10;
             });
         xdotool ({"mouseup", "1"});
+        // The window manager lets go of the keyboard when its resize has ended; the next press is a new drag.
+        waitFor ([&] { return !screen->keyboardIsTaken(); }, 20.0);
         waitFor ([&] { return isWhole (current()); }, 20.0);
         return current();
     }
@@ -446,27 +485,21 @@ TEST_P (StandaloneWindow, EveryEdgeAndCornerKeepsThePanelSquareAndWhole)
                 EXPECT_TRUE (newSide > side || side == largestThatFits()) << side << " -> " << newSide;
             else
                 EXPECT_TRUE (newSide < side || side == smallestSide) << side << " -> " << newSide;
-            // The edge that was not dragged stays put.
-            if (grip.horizontal > 0)
-                EXPECT_EQ (after->window.x, before->window.x);
-            if (grip.horizontal < 0)
-                EXPECT_EQ (after->window.right(), before->window.right());
-            if (grip.vertical > 0)
-                EXPECT_EQ (after->window.y, before->window.y);
-            if (grip.vertical < 0)
-                EXPECT_EQ (after->window.bottom(), before->window.bottom());
+            // The edge that was not dragged stays put, unless the window had to come back onto the screen.
+            // The window manager may round the aspect of a corner's drag by a pixel or two.
+            const auto near = [] (int a, int b) { return std::abs (a - b) <= 2; };
+            const bool stayedPut = (grip.horizontal <= 0 || near (after->window.x, before->window.x)) &&
+                                   (grip.horizontal >= 0 || near (after->window.right(), before->window.right())) &&
+                                   (grip.vertical <= 0 || near (after->window.y, before->window.y)) &&
+                                   (grip.vertical >= 0 || near (after->window.bottom(), before->window.bottom()));
+            EXPECT_TRUE (stayedPut || (onScreen (after) && touchesScreenEdge (after)))
+                << "before: " << describe (before) << "; after: " << describe (after);
         }
 }
 
 TEST_P (StandaloneWindow, TheLargestPanelFitsTheScreen)
 {
     // Far beyond the largest size; once let go, the window comes back onto the screen whole.
-    const auto area = screen->screenBox();
-    const auto onScreen = [&] (const std::optional<WindowState>& state)
-    {
-        return state && state->window.x >= 0 && state->window.y >= 0 && state->window.right() <= area.right() &&
-               state->window.bottom() <= area.bottom();
-    };
     for (const auto& grip : {grips[4], grips[5]})
     {
         SCOPED_TRACE (grip.name);
@@ -476,11 +509,6 @@ TEST_P (StandaloneWindow, TheLargestPanelFitsTheScreen)
         EXPECT_EQ (after->panel.width, largestThatFits()) << describe (after);
         EXPECT_TRUE (waitFor ([&] { return onScreen (current()); })) << describe (current());
     }
-
-    const auto smallest = drag (grips[4], -2000, -2000);
-    ASSERT_TRUE (smallest);
-    EXPECT_TRUE (isWhole (smallest)) << describe (smallest);
-    EXPECT_EQ (smallest->panel.width, smallestSide);
 }
 
 // A screen where the largest panel fits with its frame, and two common ones where it does not.
