@@ -13,14 +13,17 @@ TEST (PanelSizeLimits, TheLargestPanelFitsTheScreenWithTheWindowsFrame)
         juce::BorderSize<int> frame;
         int largest;
     } cases[] = {
-        {{0, 0, 2560, 1440}, frame, 1254},                         // room to spare
-        {{0, 0, 1262, 1288}, frame, 1254},                         // just room
-        {{0, 0, 1920, 1200}, frame, 1166},                         // the height decides
-        {{0, 0, 1920, 1080}, frame, 1046},                         // a common screen
-        {{1920, 0, 1280, 1024}, frame, 990},                       // a second screen, where the height decides
-        {{0, 0, 1000, 1440}, frame, 992},                          // a screen on its side: the width decides
-        {{0, 32, 1920, 1048}, frame.addedTo ({20, 2, 2, 2}), 992}, // a panel bar and a decorated frame
-        {{0, 0, 1366, 768}, frame, 720},                           // too small even for the smallest
+        {{0, 0, 2560, 1440}, frame, 1254},   // room to spare
+        {{0, 0, 1262, 1288}, frame, 1254},   // just room
+        {{0, 0, 1920, 1200}, frame, 1166},   // the height decides
+        {{0, 0, 1920, 1080}, frame, 1046},   // a common screen
+        {{1920, 0, 1280, 1024}, frame, 990}, // a second screen, where the height decides
+        {{0, 0, 1000, 1440}, frame, 992},    // a screen on its side: the width decides
+        {{0, 32, 1920, 1048},
+         frame.addedTo (juce::BorderSize<int> (20, 2, 2, 2)),
+         992},                           // a panel bar and a decorated frame
+        {{0, 0, 1366, 768}, frame, 734}, // a small laptop's screen
+        {{0, 0, 1024, 600}, frame, 720}, // too small even for the smallest
     };
     for (const auto& c : cases)
     {
