@@ -16,17 +16,18 @@ void SquareStandaloneWindow::resized()
 {
     juce::StandaloneFilterWindow::resized();
     keepPanelSquare();
-    if (isOnDesktop() && !usableArea().contains (getBounds()))
-        startTimer (100);
+    if (isOnDesktop())
+        startTimer (100); // until the drag, if it is one, has ended
 }
 
 void SquareStandaloneWindow::timerCallback()
 {
-    // Not while the window manager is still resizing it: it would take the window back.
+    // The window manager takes the press on an edge over, and its release never reaches the framework, which
+    // would take the next moves of the pointer for a drag of the edge. Asking for the buttons now sets it right.
     if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
         return;
     stopTimer();
-    moveOntoScreen();
+    moveOntoScreen(); // not while the drag lasts: the window manager would take the window back
 }
 
 void SquareStandaloneWindow::moveOntoScreen()

@@ -16,7 +16,8 @@
     size; every other shape reaches the editor, which stays square inside it, cut off or beside unpainted pixels.
     This window also gives the window manager the square's aspect (ICCCM size hints with the frame as base size),
     so every size it offers is one the panel fills. A window that a drag of its top or left edge has grown past
-    the screen's edge comes back onto the screen once the drag ends. */
+    the screen's edge comes back onto the screen once the drag ends, and the framework learns that the button
+    that began the drag is up. */
 class SquareStandaloneWindow : public juce::StandaloneFilterWindow, private juce::Timer
 {
 public:

@@ -324,8 +324,8 @@ struct StandaloneWindow : ::testing::TestWithParam<const char*>
         ASSERT_TRUE (display.start (GetParam()));
         screen.emplace();
         ASSERT_TRUE (screen->isOpen());
-        windowManager = std::make_unique<Program> (std::vector<std::string>{"openbox"});
-        ASSERT_GT (windowManager->getPid(), 0);
+        windowManager = std::make_unique<Program> (std::vector<std::string>{ZARNIX_OPENBOX});
+        ASSERT_GT (windowManager->getPid(), 0) << ZARNIX_OPENBOX;
         ASSERT_TRUE (waitFor ([&] { return screen->hasWindowManager(); })) << "openbox did not start";
 
         char folder[] = "/tmp/zarnix-standalone-XXXXXX";
@@ -451,7 +451,14 @@ struct StandaloneWindow : ::testing::TestWithParam<const char*>
         xdotool ({"mouseup", "1"});
         // The window manager lets go of the keyboard when its resize has ended; the next press is a new drag.
         waitFor ([&] { return !screen->keyboardIsTaken(); }, 20.0);
-        waitFor ([&] { return isWhole (current()); }, 20.0);
+        // Once let go, a window grown past the screen's edge comes back.
+        waitFor (
+            [&]
+            {
+                const auto now = current();
+                return isWhole (now) && onScreen (now);
+            },
+            20.0);
         return current();
     }
 
@@ -478,6 +485,7 @@ TEST_P (StandaloneWindow, EveryEdgeAndCornerKeepsThePanelSquareAndWhole)
             const auto after = drag (grip, grip.horizontal * direction * 100, grip.vertical * direction * 100);
             ASSERT_TRUE (after);
             EXPECT_TRUE (isWhole (after)) << describe (after);
+            EXPECT_TRUE (onScreen (after)) << describe (after);
 
             // It moves the way the edge went, unless the panel is at its limit that way.
             const auto side = before->panel.width, newSide = after->panel.width;
@@ -509,6 +517,12 @@ TEST_P (StandaloneWindow, TheLargestPanelFitsTheScreen)
         EXPECT_EQ (after->panel.width, largestThatFits()) << describe (after);
         EXPECT_TRUE (waitFor ([&] { return onScreen (current()); })) << describe (current());
     }
+
+    // Let go far outside the window, the last drag's button must not linger: the next drag is one of its own.
+    const auto smallest = drag (grips[4], -2000, -2000);
+    ASSERT_TRUE (smallest);
+    EXPECT_TRUE (isWhole (smallest)) << describe (smallest);
+    EXPECT_EQ (smallest->panel.width, smallestSide) << describe (smallest);
 }
 
 // A screen where the largest panel fits with its frame, and two common ones where it does not.
