@@ -40,6 +40,7 @@ systemPackages=(
     chromium fonts-inter fonts-liberation2 fonts-bebas-neue
     # The MIDI export's tests: an independent reader of the files, and real X input for the drag.
     python3-mido xdotool
+    openbox # a window manager for the tests that drag the standalone window's edges
 )
 
 installMissingPackages() {

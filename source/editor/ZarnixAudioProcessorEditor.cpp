@@ -26,9 +26,9 @@ ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& pr
     addAndMakeVisible (*webView);
 
     setResizable (true, true);
-    setResizeLimits (720, 720, 1254, 1254);
+    setResizeLimits (smallestSide, smallestSide, largestSide, largestSide);
     getConstrainer()->setFixedAspectRatio (1.0);
-    setSize (768, 768);
+    setSize (openingSide, openingSide);
 
     webView->showPanel();
     startTimer (pushIntervalMs);

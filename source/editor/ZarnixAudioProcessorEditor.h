@@ -19,6 +19,11 @@ public:
     explicit ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processorToEdit);
     ~ZarnixAudioProcessorEditor() override;
 
+    // The panel's sides: its artwork is drawn for the largest, its controls laid out for no less than the smallest.
+    static constexpr int smallestSide = 720;
+    static constexpr int largestSide = 1254;
+    static constexpr int openingSide = 768;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

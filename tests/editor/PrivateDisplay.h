@@ -13,9 +13,11 @@
 class PrivateDisplay
 {
 public:
-    /** Starts the server and points DISPLAY at it; false, with the reason on stderr, when it does not start. */
-    bool start()
+    /** Starts the server with one screen of the given size ("WIDTHxHEIGHT") and points DISPLAY at it; false, with
+        the reason on stderr, when it does not start. */
+    bool start (const std::string& screenSize = "1280x1024")
     {
+        const auto screen = screenSize + "x24";
         int fds[2];
         if (pipe (fds) != 0)
             return false;
@@ -26,7 +28,7 @@ public:
             close (fds[0]);
             prctl (PR_SET_PDEATHSIG, SIGTERM); // never outlives the tests, however they end
             const auto fd = std::to_string (fds[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen.c_str(),
                     (char*) nullptr);
             _exit (127);
         }

@@ -61,7 +61,7 @@ TEST (Standalone, ABrowserChildKilledWhileThePageLoadsLeavesTheAppRunning)
     for (const auto delayMs : killDelaysMs)
     {
         SCOPED_TRACE ("the browser child killed " + juce::String (delayMs) + " ms after it started");
-        StandaloneApp app (display);
+        StandaloneApp app (display.toRawUTF8());
         ASSERT_TRUE (app.started()) << ZARNIX_STANDALONE_APP;
 
         pid_t child = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 // The built plug-in in a VST3 host that shows its editor in a real window, as a user's host does, while its audio
 // runs on a thread of its own.
 
@@ -161,17 +163,39 @@ TEST_F (HostWindow, WithoutADisplayTheProcessorWorksAndTheWindowStaysPlain)
     EXPECT_FALSE (audio.sawOutputOutOfRange());
 }
 
-TEST (Standalone, WithoutADisplayItRunsAndQuitsWhenAsked)
+// Without a display the app says why it cannot show its window, on one line, and ends with a failure status, as
+// soon as it has looked: DISPLAY naming no server, or unset while the first local display (the framework's choice
+// then) has no server either.
+TEST (Standalone, WithoutADisplayItSaysSoAndEnds)
 {
-    StandaloneApp app (EditorWindow::unreachableDisplay);
-    ASSERT_TRUE (app.started()) << ZARNIX_STANDALONE_APP;
+    const bool firstLocalDisplayIsUp = juce::File ("/tmp/.X11-unix/X0").exists();
+    const struct
+    {
+        const char* name;
+        const char* display; // nullptr: unset
+    } cases[] = {{"DISPLAY naming no server", EditorWindow::unreachableDisplay}, {"DISPLAY unset", nullptr}};
 
-    // Up once the processor has started the reverb's loader thread beside the message and timer threads.
-    const bool started = waitUntil ([&] { return app.threads() >= 3; });
-    EXPECT_TRUE (started) << "the app did not start without a display";
-    EXPECT_TRUE (runningChildProcesses ("--juce-gtkwebkitfork-child").isEmpty()); // not a child of ours anyway
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.display == nullptr && firstLocalDisplayIsUp)
+        {
+            std::cout << "[ NOTE     ] not tried with DISPLAY unset: a server runs on :0" << std::endl;
+            continue;
+        }
+        const juce::TemporaryFile errors;
+        StandaloneApp app (c.display, errors.getFile());
+        ASSERT_TRUE (app.started()) << ZARNIX_STANDALONE_APP;
 
-    EXPECT_TRUE (app.quit()) << "the app did not quit when asked, or not normally: status " << app.shellStatus();
-    // Its settings are written as it shuts down in order.
-    EXPECT_TRUE (app.settingsFolder().getChildFile (".config/Zarnix.settings").existsAsFile());
+        EXPECT_TRUE (waitUntil ([&] { return app.hasEnded(); })) << "the app kept running without a display";
+        EXPECT_NE (app.shellStatus(), 0);
+        EXPECT_LT (app.shellStatus(), 128) << "it ended by a signal";
+
+        // The framework's own words (the sound system's) may come before; ours is the last line.
+        const auto lines = juce::StringArray::fromLines (errors.getFile().loadFileAsString().trimEnd());
+        EXPECT_EQ (lines[lines.size() - 1], "Zarnix needs a graphical display: DISPLAY is not set or cannot be opened")
+            << errors.getFile().loadFileAsString();
+        EXPECT_FALSE (app.settingsFolder().getChildFile (".config/Zarnix.settings").existsAsFile())
+            << "it wrote settings without having run";
+    }
 }

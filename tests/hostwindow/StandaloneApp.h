@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -13,11 +14,12 @@
 extern char** environ;
 
 /** The built standalone app, started as a user starts it, with a settings folder of its own so that the user's
-    settings stay untouched, on the given display. Killed if it is still running when this goes. */
+    settings stay untouched, on the given display (none: DISPLAY unset), its error output into a file when one is
+    given. Killed if it is still running when this goes. */
 class StandaloneApp
 {
 public:
-    explicit StandaloneApp (const juce::String& display)
+    explicit StandaloneApp (const char* display, const juce::File& errorOutput = {})
     {
         if (!home.getFile().createDirectory())
             return;
@@ -26,19 +28,27 @@ public:
         for (char** variable = environ; *variable != nullptr; ++variable)
         {
             const juce::String entry (*variable);
-            if (!entry.startsWith ("DISPLAY=") && !entry.startsWith ("HOME=") && !entry.startsWith ("XDG_CONFIG_HOME="))
+            if (!entry.startsWith ("DISPLAY=") && !entry.startsWith ("HOME=") &&
+                !entry.startsWith ("XDG_CONFIG_HOME=") && !entry.startsWith ("WAYLAND_DISPLAY="))
                 environment.add (entry);
         }
         environment.add ("HOME=" + home.getFile().getFullPathName());
-        environment.add ("DISPLAY=" + display);
+        if (display != nullptr)
+            environment.add (juce::String ("DISPLAY=") + display);
         std::vector<char*> envp;
         for (auto& entry : environment)
             envp.push_back (const_cast<char*> (entry.toRawUTF8()));
         envp.push_back (nullptr);
 
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init (&files);
+        if (errorOutput != juce::File())
+            posix_spawn_file_actions_addopen (&files, 2, errorOutput.getFullPathName().toRawUTF8(),
+                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
         char* argv[] = {const_cast<char*> (app.toRawUTF8()), nullptr};
-        if (posix_spawn (&pid, app.toRawUTF8(), nullptr, nullptr, argv, envp.data()) != 0)
+        if (posix_spawn (&pid, app.toRawUTF8(), &files, nullptr, argv, envp.data()) != 0)
             pid = 0;
+        posix_spawn_file_actions_destroy (&files);
     }
 
     ~StandaloneApp()
