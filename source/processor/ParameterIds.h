@@ -1,5 +1,9 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+#include <iterator>
+
 /** The parameters' identifiers: in the parameter tree, the saved state, the page's events and the state push. */
 namespace ParameterIds
 {
@@ -23,6 +27,15 @@ inline constexpr const char* patternLength = "patternLength";
 inline constexpr const char* all[] = {sample,     octave, cutoff, resonance,    envelope,
                                       decay,      accent, glide,  drive,        output,
                                       distortion, delay,  reverb, patternStyle, patternLength};
+
+/** The position of an identifier in `all`, or -1 for a name that is none of them. */
+inline int indexOf (const juce::String& id)
+{
+    for (size_t i = 0; i < std::size (all); ++i)
+        if (id == all[i])
+            return (int) i;
+    return -1;
+}
 
 /** The three effect switches, which hold exactly 0 or 1. */
 inline constexpr const char* switches[] = {distortion, delay, reverb};

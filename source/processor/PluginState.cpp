@@ -17,14 +17,6 @@ const juce::Identifier parameterValueProperty{"value"};
 
 constexpr size_t numParameters = std::size (ParameterIds::all);
 
-int parameterIndexOf (const juce::String& id)
-{
-    for (size_t i = 0; i < numParameters; ++i)
-        if (id == ParameterIds::all[i])
-            return (int) i;
-    return -1;
-}
-
 /** The plain value a parameter takes from a stored number: its default when the text held no number, else the
     number limited to the range (an infinite one to its end) and snapped as the parameter snaps, so that it is a
     value the parameter can hold exactly. */
@@ -87,7 +79,7 @@ void ZarnixAudioProcessor::setStateInformation (const void* data, int sizeInByte
     std::array<bool, numParameters> present{};
     for (auto child : state)
     {
-        const int index = parameterIndexOf (child.getProperty (parameterIdProperty).toString());
+        const int index = ParameterIds::indexOf (child.getProperty (parameterIdProperty).toString());
         if (index < 0)
             continue;
 

@@ -13,14 +13,6 @@ namespace
 {
 constexpr size_t numParameters = std::size (ParameterIds::all);
 
-int parameterIndexOf (const juce::String& id)
-{
-    for (size_t i = 0; i < numParameters; ++i)
-        if (id == ParameterIds::all[i])
-            return (int) i;
-    return -1;
-}
-
 /** The items an unknown element stands for: itself, its attributes and everything below it. */
 int itemsIn (const juce::XmlElement& element)
 {
@@ -73,7 +65,7 @@ public:
         std::array<const juce::XmlElement*, numParameters> readChild{};
         for (const auto* child : state.getChildIterator())
         {
-            const int index = parameterIndexOf (child->getStringAttribute ("id"));
+            const int index = ParameterIds::indexOf (child->getStringAttribute ("id"));
             if (index >= 0)
                 readChild[(size_t) index] = child;
         }
@@ -81,7 +73,7 @@ public:
         keepChildren (state,
                       [this, &readChild] (juce::XmlElement& child)
                       {
-                          const int index = parameterIndexOf (child.getStringAttribute ("id"));
+                          const int index = ParameterIds::indexOf (child.getStringAttribute ("id"));
                           if (index < 0 || readChild[(size_t) index] != &child)
                               return take (itemsIn (child));
 

@@ -1,4 +1,5 @@
 #include "MidiExportSession.h"
+#include "Xdotool.h"
 
 #include <mutex>
 #include <thread>
@@ -10,15 +11,6 @@ using namespace MidiExportFixtures;
 
 namespace
 {
-/** Runs xdotool with the given commands and waits for it. */
-bool xdotool (const juce::StringArray& commands)
-{
-    juce::StringArray arguments{ZARNIX_XDOTOOL};
-    arguments.addArray (commands);
-    juce::ChildProcess process;
-    return process.start (arguments, 0) && process.waitForProcessToFinish (30000) && process.getExitCode() == 0;
-}
-
 juce::StringArray pointerAt (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
 
 /** The test's XDND drop target in a process of its own; its output is collected as it comes. */

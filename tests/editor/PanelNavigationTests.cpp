@@ -1,4 +1,5 @@
 #include "EditorSession.h"
+#include "Xdotool.h"
 #include "editor/PanelBrowserView.h"
 #include "editor/ZarnixAudioProcessorEditor.h"
 #include "support/EditorInspector.h"
@@ -21,14 +22,6 @@ struct PanelBrowserViewInspector
 
 namespace
 {
-bool xdotool (const juce::StringArray& commands)
-{
-    juce::StringArray arguments{ZARNIX_XDOTOOL};
-    arguments.addArray (commands);
-    juce::ChildProcess process;
-    return process.start (arguments, 0) && process.waitForProcessToFinish (30000) && process.getExitCode() == 0;
-}
-
 /** A web server on the loopback interface that counts the HTTP requests it is sent. The browser may open a
     connection to a link's host before it asks whether to follow the link; only a request means a page was
     fetched. */

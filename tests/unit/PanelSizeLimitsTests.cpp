@@ -1,4 +1,4 @@
-#include "standalone/PanelSizeLimits.h"
+#include "editor/standalone/PanelSizeLimits.h"
 
 #include <gtest/gtest.h>
 
