@@ -405,7 +405,7 @@ struct StandaloneWindow : ::testing::TestWithParam<const char*>
     /** Presses the pointer on the grip, moves it by (dx, dy) and lets go; the state once the window has settled. */
     std::optional<WindowState> drag (const Grip& grip, int dx, int dy)
     {
-        const auto before = current();
+        const auto before = settled();
         if (!before)
             return std::nullopt;
         const auto& box = before->window;
@@ -452,11 +452,23 @@ struct StandaloneWindow : ::testing::TestWithParam<const char*>
         // The window manager lets go of the keyboard when its resize has ended; the next press is a new drag.
         waitFor ([&] { return !screen->keyboardIsTaken(); }, 20.0);
         // Once let go, a window grown past the screen's edge comes back.
+        return settled();
+    }
+
+    /** The state once the window is whole on the screen and has stayed so for a few looks in a row: a window that
+        came back onto the screen, or was just resized, may still be moving or repainting. */
+    std::optional<WindowState> settled()
+    {
+        std::optional<WindowState> last;
+        int same = 0;
         waitFor (
             [&]
             {
                 const auto now = current();
-                return isWhole (now) && onScreen (now);
+                const bool steady = now && last && now->window == last->window && now->panel == last->panel;
+                same = steady && isWhole (now) && onScreen (now) ? same + 1 : 0;
+                last = now;
+                return same >= 10;
             },
             20.0);
         return current();
@@ -480,8 +492,9 @@ TEST_P (StandaloneWindow, EveryEdgeAndCornerKeepsThePanelSquareAndWhole)
         for (const int direction : {1, -1})
         {
             SCOPED_TRACE (std::string (grip.name) + (direction > 0 ? " outward" : " inward"));
-            const auto before = current();
+            const auto before = settled();
             ASSERT_TRUE (before);
+            ASSERT_TRUE (isWhole (before) && onScreen (before)) << "not shown whole again: " << describe (before);
             const auto after = drag (grip, grip.horizontal * direction * 100, grip.vertical * direction * 100);
             ASSERT_TRUE (after);
             EXPECT_TRUE (isWhole (after)) << describe (after);
