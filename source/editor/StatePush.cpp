@@ -1,6 +1,5 @@
 #include "ZarnixAudioProcessorEditor.h"
 
-#include "BrokenPipeGuard.h"
 #include "processor/ZarnixAudioProcessor.h"
 
 void ZarnixAudioProcessorEditor::timerCallback()
@@ -10,7 +9,6 @@ void ZarnixAudioProcessorEditor::timerCallback()
 
     // Built and the peak taken on every tick, also while hidden, so a sent "peak" covers only its own tick.
     const auto state = audioProcessor.buildUiState();
-    const ScopedBrokenPipeGuard guard;
     webView->emitEventIfBrowserIsVisible ("state", state);
 }
 
@@ -23,6 +21,5 @@ void ZarnixAudioProcessorEditor::sendNotification (const juce::String& message, 
     const juce::var payload (object);
     object->setProperty ("message", message);
     object->setProperty ("error", isError);
-    const ScopedBrokenPipeGuard guard;
     webView->emitEventIfBrowserIsVisible ("notification", payload);
 }

@@ -1,6 +1,5 @@
 #include "ZarnixAudioProcessorEditor.h"
 
-#include "BrokenPipeGuard.h"
 #include "BrowserHelperProfile.h"
 #include "PageResources.h"
 #include "processor/ParameterIds.h"
@@ -19,7 +18,6 @@ constexpr int pushIntervalMs = 33;
 ZarnixAudioProcessorEditor::ZarnixAudioProcessorEditor (ZarnixAudioProcessor& processorToEdit)
     : juce::AudioProcessorEditor (processorToEdit), audioProcessor (processorToEdit)
 {
-    const ScopedBrokenPipeGuard guard; // the browser's child process may fail to start
     const auto helpersBefore = BrowserHelperProfile::runningHelperNames();
     webView = std::make_unique<PanelBrowserView> (createBrowserOptions());
     browserHelperName = BrowserHelperProfile::newHelperName (helpersBefore, BrowserHelperProfile::runningHelperNames());
@@ -40,8 +38,7 @@ ZarnixAudioProcessorEditor::~ZarnixAudioProcessorEditor()
     for (const auto* id : knobParameterIds)
         audioProcessor.setParameterGesture (id, false);
     // The listeners point at this editor: they go before anything else of it.
-    const ScopedBrokenPipeGuard guard; // telling a child process that has gone to quit
-    webView.reset();                   // returns once the browser's child process has ended
+    webView.reset(); // returns once the browser's child process has ended
     BrowserHelperProfile::removeProfile (browserHelperName);
 }
 
