@@ -1,9 +1,11 @@
 #include "UnknownStateContent.h"
 #include "ParameterIds.h"
+#include "PatternState.h"
+#include "PluginState.h"
 
 #include <array>
-#include <cstring>
 #include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -126,26 +128,16 @@ private:
 
 bool isPatternPropertyName (const juce::String& name)
 {
-    if (name == "savedPatternLength" || name == "savedPatternRevision")
-        return true;
-
-    const char* text = name.toRawUTF8();
-    constexpr char prefix[] = "patternStep";
-    if (std::strncmp (text, prefix, sizeof (prefix) - 1) != 0)
-        return false;
-    text += sizeof (prefix) - 1;
-
-    // The step index as stepPropertyName writes it: 0 to 31, no leading zeros.
-    int index = 0, digits = 0;
-    for (; *text >= '0' && *text <= '9' && digits < 3; ++text, ++digits)
-        index = index * 10 + (*text - '0');
-    if (digits == 0 || digits > 2 || index > 31 || (digits == 2 && index < 10))
-        return false;
-
-    for (const char* suffix : {"Note", "Velocity", "Gate", "Accent", "Slide"})
-        if (std::strcmp (text, suffix) == 0)
-            return true;
-    return false;
+    // The names the pattern is saved under, made as the saver makes them.
+    static const auto names = []
+    {
+        std::set<juce::String> all{"savedPatternLength", "savedPatternRevision"};
+        for (int i = 0; i < zarnix::PatternState::maxSteps; ++i)
+            for (const char* suffix : {"Note", "Velocity", "Gate", "Accent", "Slide"})
+                all.insert (stepPropertyName (i, suffix));
+        return all;
+    }();
+    return names.count (name) > 0;
 }
 
 void dropExcess (juce::XmlElement& state) { Pruner().pruneState (state); }

@@ -383,8 +383,10 @@ TEST (HostStateFuzz, HugeUnknownContentIsBoundedAndSavesStayFast)
     const auto start = nowMs();
     for (int i = 0; i < 10; ++i)
         hostStateOf (plugin);
-    std::cout << "[ figures  ] save of the state with " << keptUnknownItems
-              << " unknown root attributes: " << (nowMs() - start) / 10 << " ms each" << std::endl;
+    const auto saveMs = (nowMs() - start) / 10;
+    std::cout << "[ figures  ] save of the state with " << keptUnknownItems << " unknown root attributes: " << saveMs
+              << " ms each" << std::endl;
+    EXPECT_LT (saveMs, 10000.0);
 
     cost = load (plugin, hosted.blobWithText (hosted.textWithInside (numberedChildren (7000))));
     expectKept ("7,000 unknown children", 0, keptUnknownItems / 2);

@@ -6,6 +6,7 @@
 void setSquareWindowManagerHints (void* nativeWindow, juce::Rectangle<int> bounds, juce::BorderSize<int> base,
                                   int smallestSide, int largestSide)
 {
+#if JUCE_LINUX || JUCE_BSD
     using namespace juce;
 
     auto* windowSystem = XWindowSystem::getInstanceWithoutCreating();
@@ -35,4 +36,7 @@ void setSquareWindowManagerHints (void* nativeWindow, juce::Rectangle<int> bound
 
     x11->xSetWMNormalHints (windowSystem->getDisplay(), (::Window) (pointer_sized_uint) nativeWindow, hints);
     x11->xFree (hints);
+#else
+    juce::ignoreUnused (nativeWindow, bounds, base, smallestSide, largestSide);
+#endif
 }
